@@ -1,0 +1,43 @@
+# The two everyday commands: `make run` and `make test`. Both install missing Debian packages first.
+JOBS    ?= $(shell nproc)
+DEBUG   := build/debug
+RELEASE := build/release
+FUZZ    := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps run test bench fuzz fuzz-run clean
+
+deps:
+	@bash deps/install.sh
+
+$(RELEASE)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j$(JOBS)
+	@if [ -x $(RELEASE)/bin/talvenor-host ]; then \
+	  $(RELEASE)/bin/talvenor-host; \
+	else \
+	  echo "The host program is not built yet."; \
+	fi
+
+test: deps
+	cmake -S . -B $(DEBUG) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVENOR_SANITIZE=ON -DTALVENOR_BENCH=OFF
+	cmake --build $(DEBUG) -j$(JOBS)
+	cd $(DEBUG) && ctest --output-on-failure -j$(JOBS)
+
+bench: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j$(JOBS)
+	@for b in $(RELEASE)/bin/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# libFuzzer targets, built with clang; `make fuzz-run` runs each for FUZZ_SECONDS.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_FUZZ=ON -DTALVENOR_BENCH=OFF
+	cmake --build $(FUZZ) -j$(JOBS)
+
+fuzz-run: fuzz
+	@for f in $(FUZZ)/bin/fuzz_*; do echo "== $$f"; mkdir -p $(FUZZ)/corpus/$$(basename $$f); \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $(FUZZ)/corpus/$$(basename $$f) || exit 1; done
+
+clean:
+	rm -rf build
