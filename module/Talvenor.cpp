@@ -1,0 +1,1 @@
+// Main unit of the module (placeholder until the entry unit lands).
