@@ -322,3 +322,50 @@ using TInterfacedObject = TInterfacedObjectT<IInterface>;
 
 // Raw, non-owning pointer of an interface, as grids and tree nodes keep items.
 inline void* InterfaceToPointer(IInterface* intf) { return intf; }
+
+// ---------------------------------------------------------------------------
+// Events: closure properties that can be read, saved, replaced, restored and
+// compared ("is my own handler bound?"). A closure bound to an object's method
+// compares equal to another binding of the same object and method; a closure made
+// from a plain callable compares equal only to its own copies.
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+template <class... Args>
+class TEvent {
+public:
+    TEvent() = default;
+    TEvent(std::nullptr_t) {}
+    template <class C, class M>
+    TEvent(C* obj, void (M::*method)(Args...)) : FFn([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }),
+                                                 FObj(static_cast<const void*>(obj)) {
+        static_assert(sizeof(method) <= sizeof(FCode));
+        std::memcpy(FCode, &method, sizeof(method));
+    }
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, TEvent>>>
+    TEvent(F&& fn) : FFn(std::forward<F>(fn)) {
+        static std::atomic<uintptr_t> next{1};
+        uintptr_t id = next++;
+        std::memcpy(FCode, &id, sizeof id);
+    }
+
+    explicit operator bool() const { return static_cast<bool>(FFn); }
+    bool Assigned() const { return static_cast<bool>(FFn); }
+    void operator()(Args... a) const {
+        if (FFn) FFn(std::forward<Args>(a)...);
+    }
+    const void* Data() const { return FObj; }  // the bound object, or nil
+    friend bool operator==(const TEvent& a, const TEvent& b) {
+        if (!a.FFn || !b.FFn) return !a.FFn && !b.FFn;
+        return a.FObj == b.FObj && std::memcmp(a.FCode, b.FCode, sizeof a.FCode) == 0;
+    }
+
+private:
+    std::function<void(Args...)> FFn;
+    const void* FObj = nullptr;
+    unsigned char FCode[2 * sizeof(void*)] = {};
+};
+
+using TNotifyEvent = TEvent<TObject*>;

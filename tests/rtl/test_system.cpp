@@ -62,3 +62,31 @@ TEST(Exceptions, ClassNameAndMessage) {
 }
 
 }  // namespace
+
+namespace {
+struct TButtonOwner : TObject {
+    int clicks = 0;
+    void Click(TObject*) { ++clicks; }
+    void Other(TObject*) {}
+};
+
+TEST(Events, BoundMethodsCompareByObjectAndMethod) {
+    TButtonOwner a, b;
+    TNotifyEvent e1(&a, &TButtonOwner::Click), e2(&a, &TButtonOwner::Click);
+    EXPECT_TRUE(e1 == e2);
+    EXPECT_FALSE(e1 == TNotifyEvent(&b, &TButtonOwner::Click));
+    EXPECT_FALSE(e1 == TNotifyEvent(&a, &TButtonOwner::Other));
+    TNotifyEvent saved = e1;  // save, replace, restore
+    e1 = [](TObject*) {};
+    EXPECT_FALSE(e1 == saved);
+    TNotifyEvent copy = e1;
+    EXPECT_TRUE(copy == e1);
+    e1 = saved;
+    e1(nullptr);
+    EXPECT_EQ(a.clicks, 1);
+    TNotifyEvent none;
+    EXPECT_FALSE(none);
+    none(nullptr);  // an unassigned event does nothing
+    EXPECT_TRUE(none == TNotifyEvent());
+}
+}  // namespace
