@@ -1,1 +1,137 @@
-// Main unit of the module (placeholder until the entry unit lands).
+// Main unit of the module: the start and stop sequence and the service-library exports.
+#include "Talvenor.h"
+
+#include <cstring>
+
+#include "TalvenorExports.h"
+#include "f_BusinessIntf.h"
+#include "f_CodeDictIntf.h"
+#include "f_CommonIntf.h"
+#include "f_MenuMgrIntf.h"
+#include "f_OnlineHelpIntf.h"
+#include "f_ServiceIntf.h"
+#include "f_UIIntf.h"
+#include "f_ZDGXHLDeclareIntf.h"
+#include "f_ZDGXHLQYXXIntf.h"
+#include "f_ZDGXHLTaxHZMgrIntf.h"
+#include "f_ZDGXHLTaxMgrIntf.h"
+
+constinit TApplication* SavedApplication = nullptr;
+constinit TScreen* SavedScreen = nullptr;
+void (*DllProc)(Integer Reason) = nullptr;
+
+void DllDetach(Integer Reason) {
+    if (Reason != 0) return;
+    Application = SavedApplication;
+    Screen = SavedScreen;
+}
+
+namespace Talvenor {
+
+void Start() {
+    // The service host first: every later unit may reach a host service.
+    f_ServiceIntf::Initialize();
+    // Then the units after the form bases and before the tree, JPEG and GDI+ units.
+    f_BusinessIntf::Initialize();
+
+    // Main block.
+    SavedApplication = Application;
+    SavedScreen = Screen;
+    DllProc = DllDetach;
+}
+
+void Stop() {
+    // Reverse order of the load: screen units first (none holds state yet), then the
+    // accessor units, which drop their caches without releasing them.
+    f_ZDGXHLTaxHZMgrIntf::Finalize();
+    f_ZDGXHLDeclareIntf::Finalize();
+    f_ZDGXHLTaxMgrIntf::Finalize();
+    f_ZDGXHLQYXXIntf::Finalize();
+    f_CodeDictIntf::Finalize();
+    f_MenuMgrIntf::Finalize();
+    f_OnlineHelpIntf::Finalize();
+    f_UIIntf::Finalize();
+    f_CommonIntf::Finalize();
+    f_BusinessIntf::Finalize();
+    f_ServiceIntf::Finalize();
+
+    // The process detaches the module.
+    if (auto Proc = std::exchange(DllProc, nullptr)) Proc(0);
+}
+
+}  // namespace Talvenor
+
+namespace {
+__attribute__((constructor)) void TalvenorLoad() {
+    try {
+        Talvenor::Start();
+    } catch (...) {
+        // A load step that fails leaves the module without a service host; nothing
+        // may leave the loader's call.
+    }
+}
+
+__attribute__((destructor)) void TalvenorUnload() {
+    try {
+        Talvenor::Stop();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void CopyOutText(const String& Text, char* Buffer, int32_t Capacity) {
+    if (!Buffer || Capacity <= 0) return;
+    size_t N = Text.size();
+    if (N > static_cast<size_t>(Capacity) - 1) {
+        N = static_cast<size_t>(Capacity) - 1;
+        // Back off continuation bytes so that no character is split.
+        while (N > 0 && (static_cast<unsigned char>(Text[N]) & 0xC0) == 0x80) --N;
+    }
+    std::memcpy(Buffer, Text.data(), N);
+    Buffer[N] = '\0';
+}
+
+// ---------------------------------------------------------------------------
+// Service-library exports. Whatever is thrown inside stays inside.
+
+void* GetServiceClass_50F165E61988(const char* Name, char* Err, int32_t ErrCapacity) {
+    void* Result = nullptr;
+    String ErrText;
+    try {
+        Result = GetServiceClass(Name ? String(Name) : String(), ErrText);
+    } catch (Exception& E) {
+        Result = nullptr;
+        ErrText = E.Message;
+    } catch (...) {
+        Result = nullptr;
+        ErrText = "查询服务类时发生未知错误！";
+    }
+    try {
+        CopyOutText(ErrText, Err, ErrCapacity);
+    } catch (...) {
+    }
+    return Result;
+}
+
+void SetAppHandle_50F165E61988(uintptr_t Handle) {
+    try {
+        SetAppHandle(static_cast<HWND>(Handle));
+    } catch (...) {
+    }
+}
+
+void SetServiceFactory_50F165E61988(void* /*Factory*/) {}
+
+void ServicesInit_50F165E61988(const char* Params) {
+    try {
+        ServicesInit(Params ? String(Params) : String());
+    } catch (...) {
+    }
+}
+
+void ServicesFinal_50F165E61988(void) {
+    try {
+        ServicesFinal();
+    } catch (...) {
+    }
+}

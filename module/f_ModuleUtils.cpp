@@ -1,0 +1,127 @@
+#include "f_ModuleUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "Gbk.h"
+#include "SysUtils.h"
+#include "f_BusinessIntf.h"
+#include "f_CommonIntf.h"
+#include "f_DebugIntf.h"
+#include "f_UIIntf.h"
+
+String FormatQuoted(const String& Fmt, TVarRecList Args, const String& Placeholder) {
+    String F = StringReplace(Fmt, Placeholder, "'%s'", rfReplaceAll | rfIgnoreCase);
+    return Format(F, Args);
+}
+
+namespace {
+// The cleaning works on the text's GBK bytes, as the original did: lengths and the
+// positions of the eight-digit split count GBK bytes, and every byte of a Chinese
+// character is dropped by the filter, so the cleaned text is plain ASCII.
+String CleanDateText(const String& S) {
+    std::string B = GbkEncodeLossy(S);
+    if (B.size() == 8 && B.find_first_of("-/.") == std::string::npos) {
+        B = B.substr(0, 4) + "-" + B.substr(4, 2) + "-" + B.substr(6, 2);
+    } else {
+        B = Trim(B);
+        B = StringReplace(B, ".", "-", rfReplaceAll | rfIgnoreCase);
+        B = StringReplace(B, "/", "-", rfReplaceAll | rfIgnoreCase);
+        B = StringReplace(B, GbkEncode("年"), "-", rfReplaceAll | rfIgnoreCase);
+        B = StringReplace(B, GbkEncode("月"), "-", rfReplaceAll | rfIgnoreCase);
+        B = StringReplace(B, GbkEncode("日"), "", rfReplaceAll | rfIgnoreCase);
+    }
+    String Out;
+    int Dashes = 0;
+    for (char C : B) {
+        if (C == ' ' || (C >= '0' && C <= '9') || C == ':') {
+            Out += C;
+        } else if (C == '-' && Dashes < 2) {
+            ++Dashes;
+            Out += C;
+        }
+    }
+    return Out;
+}
+}  // namespace
+
+TDateTime StrToDateTimeEx(const String& S) {
+    try {
+        return StrToDateTime(S);
+    } catch (...) {
+    }
+    String Cleaned = CleanDateText(S);
+    try {
+        return StrToDateTime(Cleaned, ModuleDateSettings());
+    } catch (...) {
+    }
+    TFormatSettings Locale = GetLocaleFormatSettings();
+    try {
+        return StrToDateTime(Cleaned, Locale);
+    } catch (...) {
+        LogError(Format("%s转为日期失败，当前日期格式：%s", {Cleaned, Locale.ShortDateFormat}), String(), 0);
+        throw;
+    }
+}
+
+TDateTime StrToDateEx(const String& S) { return StrToDateTimeEx(S); }
+
+void SaveStringToFile(const String& Content, const String& FileName) {
+    std::unique_ptr<FILE, int (*)(FILE*)> F(std::fopen(FileName.c_str(), "wb"), &std::fclose);
+    if (!F) throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, std::strerror(errno)}));
+    if (!Content.empty() && std::fwrite(Content.data(), 1, Content.size(), F.get()) != Content.size())
+        throw EWriteError(Format("Error writing file \"%s\". %s", {FileName, std::strerror(errno)}));
+    if (std::fclose(F.release()) != 0)
+        throw EWriteError(Format("Error writing file \"%s\". %s", {FileName, std::strerror(errno)}));
+}
+
+void LoadStringFromFile(const String& FileName, String& Content) {
+    Content.clear();
+    std::unique_ptr<FILE, int (*)(FILE*)> F(std::fopen(FileName.c_str(), "rb"), &std::fclose);
+    if (!F) throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, std::strerror(errno)}));
+    char Buf[65536];
+    size_t N;
+    while ((N = std::fread(Buf, 1, sizeof Buf, F.get())) > 0) Content.append(Buf, N);
+    if (std::ferror(F.get())) throw EReadError(Format("Error reading file \"%s\".", {FileName}));
+}
+
+String LoadStringFromFile(const String& FileName) {
+    String Content;
+    LoadStringFromFile(FileName, Content);
+    return Content;
+}
+
+void ShowResultInfo(const String& Caption, IResultInfo* Info, const String& CloseCaption) {
+    if (!Info) return;
+    Integer Kind = Info->GetKind();
+    String Text;
+    Info->GetText(Text);
+    if (Text.empty()) return;
+    if (Kind == ResultKindReportFile) {
+        // The report is a temporary file: it goes once the viewer is done with it.
+        struct TRemove {
+            const String& Path;
+            ~TRemove() { DeleteFile(Path); }
+        } Remove{Text};
+        IntfPtr<IReportViewer> Viewer;
+        if (IntfPtr<IUIService> UI = UIService()) UI->GetReportViewer(Viewer);
+        if (Viewer) Viewer->ShowFile(Text, CloseCaption, Caption);
+    } else if (IntfPtr<IUIService> UI = UIService()) {
+        UI->ShowMessage(Text, String());
+    }
+}
+
+void PleaseSelectList(const String& List, String& Result) {
+    if (Trim(List).empty())
+        Result = "－请选择－";
+    else
+        Result = "－请选择－\r\n" + List;
+}
+
+String PleaseSelectList(const String& List) {
+    String Result;
+    PleaseSelectList(List, Result);
+    return Result;
+}

@@ -1,0 +1,4 @@
+#include "Forms.h"
+
+TApplication* Application = New<TApplication>();
+TScreen* Screen = New<TScreen>();
