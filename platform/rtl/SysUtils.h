@@ -112,6 +112,15 @@ String IntToStr(T value) {
 }
 // Upper-case hexadecimal, at least Digits digits (two's complement of the 64 bits).
 String IntToHex(Int64 value, int digits);
+// Integers of 32 bits or fewer: the two's complement of 32 bits ("FFFFFFFF" for -1).
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, Int64> && !std::is_same_v<T, bool>)
+String IntToHex(T value, int digits) {
+    if constexpr (sizeof(T) <= 4)
+        return IntToHex(static_cast<Int64>(static_cast<uint32_t>(value)), digits);
+    else
+        return IntToHex(static_cast<Int64>(value), digits);
+}
 
 // The original's integer conversion: leading blanks allowed, an optional sign, then
 // decimal digits or hexadecimal after "$", "0x" or "x"; nothing after the digits.
