@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "Graphics.h"
+
+TEST(Graphics, Placeholder) { SUCCEED(); }
