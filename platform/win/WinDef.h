@@ -15,6 +15,19 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using ATOM = uint16_t;
+using SHORT = int16_t;
+using USHORT = uint16_t;
+using INT = int32_t;
+using CHAR = char;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
+using INT_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPSTR = char*;
+using LPCSTR = const char*;
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
 using HANDLE = uintptr_t;
@@ -33,9 +46,19 @@ using HMODULE = HANDLE;
 using HICON = HANDLE;
 using HCURSOR = HANDLE;
 using HMENU = HANDLE;
+using HGLOBAL = HANDLE;
+using HACCEL = HANDLE;
+using HKL = HANDLE;
+using HHOOK = HANDLE;
+using HMONITOR = HANDLE;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
+
+struct POINTS {
+    SHORT x = 0;
+    SHORT y = 0;
+};
 
 struct POINT {
     LONG x = 0;
@@ -71,6 +94,12 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xFF); }
+constexpr BYTE HIBYTE(uintptr_t v) { return static_cast<BYTE>((v >> 8) & 0xFF); }
+constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi << 8)); }
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr LRESULT MAKELRESULT(WORD lo, WORD hi) { return static_cast<LRESULT>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 // Signed coordinates packed in an LPARAM, as mouse messages carry them.
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lp))); }
