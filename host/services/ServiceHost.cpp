@@ -43,6 +43,14 @@ void TModuleServiceRegistry::RegisterServiceClass(const String& Name, void* Serv
     FClasses.emplace_back(Name, ServiceClass);
 }
 
+Integer TModuleServiceRegistry::_Release() {
+    // A copy: the last release deletes the object and its members with it.
+    std::function<void(Integer)> Observer = OnRelease;
+    Integer Left = TInterfacedObjectT<IModuleServiceRegistry>::_Release();
+    if (Observer) Observer(Left);
+    return Left;
+}
+
 void TModuleServiceRegistry::Clear() {
     std::lock_guard<std::mutex> G(FLock);
     FClasses.clear();

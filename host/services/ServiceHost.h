@@ -25,6 +25,10 @@ public:
     void RegisterServiceClass(const String& Name, void* ServiceClass);
     void Clear();
 
+    // Called after every release with the count left (for watching a module let go).
+    Integer _Release() override;
+    std::function<void(Integer Left)> OnRelease;
+
 private:
     std::mutex FLock;
     std::vector<std::pair<String, void*>> FClasses;

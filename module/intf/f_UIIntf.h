@@ -1,10 +1,9 @@
 // The host's global access service and its sub-services.
 #pragma once
 
-#include "System.h"
 #include "DateTime.h"
-
-struct IBaseFuncs;
+#include "System.h"
+#include "f_BaseFuncIntf.h"
 
 struct IReportViewer : IInterface {
     TALVENOR_INTERFACE(IReportViewer, IInterface, "{5F4C8380-92EB-4A41-A459-94DFB2A7EDE5}")
