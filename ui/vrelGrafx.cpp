@@ -110,8 +110,10 @@ void TileByDoubling(HDC DC, int X, int Y, int Width, int Height, int FilledWidth
 
 void MirrorQuadrant(HDC DC, int X, int Y, int Width, int Height, DWORD Rop) {
     int w2 = Width >> 1, h2 = Height >> 1, odd = w2 & 1;
-    StretchBlt(DC, X, Y + Height - 1, w2 + 1, -h2, DC, X, Y, w2, h2, Rop);
-    StretchBlt(DC, X + Width - 1, Y, -w2 - odd, Height, DC, X, Y, w2 - odd, Height, Rop);
+    // A source column count of 0 (widths 1 to 3) would copy nothing and leave the
+    // mirrored half unpainted; one column is the least that is copied.
+    if (h2 > 0) StretchBlt(DC, X, Y + Height - 1, w2 + 1, -h2, DC, X, Y, std::max(w2, 1), h2, Rop);
+    if (w2 > 0) StretchBlt(DC, X + Width - 1, Y, -w2 - odd, Height, DC, X, Y, std::max(w2 - odd, 1), Height, Rop);
 }
 
 void FillBoxQuadrant(HDC DC, int Width, int Height, int InsetX, int InsetY, TColor StartColor, TColor StopColor,

@@ -1,6 +1,3 @@
-// Streams come with the runtime's stream classes; until then files are read directly.
-#define TALVENOR_GRAPHICS_STREAMS 0
-
 #include "Graphics.h"
 
 #include <algorithm>
@@ -34,19 +31,6 @@ COLORREF ToColorRef(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)) & 0x
 }  // namespace
 
 // ---------------------------------------------------------------------------
-void TGraphicsPersistent::Assign(TObject* Source) {
-    if (auto* p = dynamic_cast<TGraphicsPersistent*>(Source)) {
-        p->AssignTo(this);
-        return;
-    }
-    throw EConvertError("Cannot assign a " + (Source ? Source->ClassName() : String("nil")) + " to a " + ClassName());
-}
-
-void TGraphicsPersistent::AssignTo(TObject* Dest) {
-    throw EConvertError("Cannot assign a " + ClassName() + " to a " + (Dest ? Dest->ClassName() : String("nil")));
-}
-
-// ---------------------------------------------------------------------------
 TGraphicsObject::~TGraphicsObject() { DropHandle(); }
 
 void TGraphicsObject::DropHandle() {
@@ -64,7 +48,7 @@ void TGraphicsObject::Changed() {
 // ---------------------------------------------------------------------------
 TFont::TFont() = default;
 
-void TFont::Assign(TObject* Source) {
+void TFont::Assign(TPersistent* Source) {
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (f == this) return;
         FName = f->FName;
@@ -78,7 +62,7 @@ void TFont::Assign(TObject* Source) {
         Changed();
         return;
     }
-    TGraphicsPersistent::Assign(Source);
+    TPersistent::Assign(Source);
 }
 
 HFONT TFont::GetHandle() {
@@ -185,7 +169,7 @@ void TFont::SetQuality(TFontQuality Value) {
 }
 
 // ---------------------------------------------------------------------------
-void TPen::Assign(TObject* Source) {
+void TPen::Assign(TPersistent* Source) {
     if (auto* p = dynamic_cast<TPen*>(Source)) {
         if (p == this) return;
         FColor = p->FColor;
@@ -195,7 +179,7 @@ void TPen::Assign(TObject* Source) {
         Changed();
         return;
     }
-    TGraphicsPersistent::Assign(Source);
+    TPersistent::Assign(Source);
 }
 
 HPEN TPen::GetHandle() {
@@ -235,7 +219,7 @@ void TPen::SetMode(TPenMode Value) {
 // ---------------------------------------------------------------------------
 TBrush::~TBrush() = default;
 
-void TBrush::Assign(TObject* Source) {
+void TBrush::Assign(TPersistent* Source) {
     if (auto* b = dynamic_cast<TBrush*>(Source)) {
         if (b == this) return;
         FColor = b->FColor;
@@ -244,7 +228,7 @@ void TBrush::Assign(TObject* Source) {
         Changed();
         return;
     }
-    TGraphicsPersistent::Assign(Source);
+    TPersistent::Assign(Source);
 }
 
 HBRUSH TBrush::GetHandle() {
@@ -775,6 +759,9 @@ TCanvas* TBitmap::GetCanvas() {
 }
 
 HBITMAP TBitmap::GetHandle() {
+    // A bitmap is selected into one context at a time: the canvas lets go of it (and
+    // makes a new context when it next draws), so the handle can be selected elsewhere.
+    if (FCanvas) FCanvas->FreeContext();
     SyncRowsToSection();
     return FImage ? FImage->Handle : 0;
 }
@@ -884,7 +871,7 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
     SetStretchBltMode(dst, oldMode);
 }
 
-void TBitmap::Assign(TObject* Source) {
+void TBitmap::Assign(TPersistent* Source) {
     if (!Source) {
         SetSize(0, 0);
         return;
@@ -913,7 +900,7 @@ void TBitmap::Assign(TObject* Source) {
     if (auto* g = dynamic_cast<TGraphic*>(Source)) {
         // A graphic that knows how to become a bitmap does so; any other is drawn.
         try {
-            TGraphicsPersistent::Assign(Source);
+            TPersistent::Assign(Source);
             return;
         } catch (const EConvertError&) {
         }
@@ -924,7 +911,7 @@ void TBitmap::Assign(TObject* Source) {
         FTransparent = g->GetTransparent();
         return;
     }
-    TGraphicsPersistent::Assign(Source);
+    TPersistent::Assign(Source);
 }
 
 void AssignRasterImage(TBitmap* Bitmap, const TRasterImage& Image) {
@@ -941,28 +928,6 @@ void AssignRasterImage(TBitmap* Bitmap, const TRasterImage& Image) {
 // Files and streams.
 namespace {
 
-std::vector<uint8_t> ReadWholeFile(const String& FileName) {
-    FILE* f = std::fopen(FileName.c_str(), "rb");
-    if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\"");
-    std::vector<uint8_t> data;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw EReadError("Cannot read file \"" + FileName + "\"");
-    return data;
-}
-
-void WriteWholeFile(const String& FileName, const std::vector<uint8_t>& Data) {
-    FILE* f = std::fopen(FileName.c_str(), "wb");
-    if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\"");
-    bool ok = Data.empty() || std::fwrite(Data.data(), 1, Data.size(), f) == Data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw EWriteError("Cannot write file \"" + FileName + "\"");
-}
-
-#if TALVENOR_GRAPHICS_STREAMS
 std::vector<uint8_t> ReadRestOfStream(TStream* Stream) {
     std::vector<uint8_t> data;
     if (!Stream) return data;
@@ -973,7 +938,6 @@ std::vector<uint8_t> ReadRestOfStream(TStream* Stream) {
     }
     return data;
 }
-#endif
 
 void Put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(uint8_t(x));
@@ -987,7 +951,6 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 }  // namespace
 
 void TGraphic::LoadFromFile(const String& FileName) {
-#if TALVENOR_GRAPHICS_STREAMS
     TFileStream* s = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
     try {
         LoadFromStream(s);
@@ -996,14 +959,9 @@ void TGraphic::LoadFromFile(const String& FileName) {
         throw;
     }
     s->Free();
-#else
-    (void)FileName;
-    throw EInvalidGraphic("Cannot load " + ClassName() + " from a file");
-#endif
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-#if TALVENOR_GRAPHICS_STREAMS
     TFileStream* s = New<TFileStream>(FileName, fmCreate);
     try {
         SaveToStream(s);
@@ -1012,10 +970,6 @@ void TGraphic::SaveToFile(const String& FileName) {
         throw;
     }
     s->Free();
-#else
-    (void)FileName;
-    throw EInvalidGraphic("Cannot save " + ClassName() + " to a file");
-#endif
 }
 
 namespace {
@@ -1030,16 +984,7 @@ void LoadBitmapFromBytes(TBitmap* Bitmap, const std::vector<uint8_t>& Data) {
 
 }  // namespace
 
-void TBitmap::LoadFromFile(const String& FileName) { LoadBitmapFromBytes(this, ReadWholeFile(FileName)); }
-
-void TBitmap::LoadFromStream(TStream* Stream) {
-#if TALVENOR_GRAPHICS_STREAMS
-    LoadBitmapFromBytes(this, ReadRestOfStream(Stream));
-#else
-    (void)Stream;
-    throw EInvalidGraphic("Bitmap image is not valid");
-#endif
-}
+void TBitmap::LoadFromStream(TStream* Stream) { LoadBitmapFromBytes(this, ReadRestOfStream(Stream)); }
 
 namespace {
 
@@ -1085,16 +1030,9 @@ std::vector<uint8_t> EncodeBmp(TBitmap* Bitmap) {
 
 }  // namespace
 
-void TBitmap::SaveToFile(const String& FileName) { WriteWholeFile(FileName, EncodeBmp(this)); }
-
 void TBitmap::SaveToStream(TStream* Stream) {
-#if TALVENOR_GRAPHICS_STREAMS
     std::vector<uint8_t> data = EncodeBmp(this);
     if (Stream && !data.empty()) Stream->WriteBuffer(data.data(), Int64(data.size()));
-#else
-    (void)Stream;
-    throw EInvalidGraphic("Cannot save a bitmap to a stream");
-#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -1188,7 +1126,7 @@ TBitmap* TPicture::GetBitmap() {
     return static_cast<TBitmap*>(FGraphic);
 }
 
-void TPicture::Assign(TObject* Source) {
+void TPicture::Assign(TPersistent* Source) {
     if (!Source) {
         SetGraphic(nullptr);
     } else if (auto* p = dynamic_cast<TPicture*>(Source)) {
@@ -1196,7 +1134,7 @@ void TPicture::Assign(TObject* Source) {
     } else if (auto* g = dynamic_cast<TGraphic*>(Source)) {
         SetGraphic(g);
     } else {
-        TGraphicsPersistent::Assign(Source);
+        TPersistent::Assign(Source);
     }
 }
 

@@ -17,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+#include "Classes.h"
 #include "System.h"
 #include "WinDef.h"
+#include "WinGdi.h"
 
 // ---------------------------------------------------------------------------
 // Colours: $00BBGGRR for RGB colours (red in the low byte), $FF000000 plus the
@@ -162,22 +164,11 @@ constexpr TCopyMode cmWhiteness = 0x00FF0062;
 class TCanvas;
 class TBitmap;
 class TGraphic;
-class TStream;
-
-// Assign and AssignTo of the graphics classes: Assign(Source) asks Source to copy
-// itself into this object; neither knowing the other raises EConvertError.
-class TGraphicsPersistent : public TObject {
-public:
-    virtual void Assign(TObject* Source);
-
-protected:
-    virtual void AssignTo(TObject* Dest);
-};
 
 // ---------------------------------------------------------------------------
 // Base of fonts, pens and brushes: a description that makes its GDI object on
 // demand and drops it whenever the description changes.
-class TGraphicsObject : public TGraphicsPersistent {
+class TGraphicsObject : public TPersistent {
 public:
     TNotifyEvent OnChange;
     ~TGraphicsObject() override;
@@ -199,7 +190,7 @@ private:
 class TFont : public TGraphicsObject {
 public:
     TFont();
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
 
     HFONT GetHandle();
     // Takes over a font handle (the font then owns and deletes it); the description
@@ -241,7 +232,7 @@ private:
 
 class TPen : public TGraphicsObject {
 public:
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
     HPEN GetHandle();
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
@@ -262,7 +253,7 @@ private:
 class TBrush : public TGraphicsObject {
 public:
     ~TBrush() override;
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
     HBRUSH GetHandle();
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);  // also makes a clear brush solid
@@ -282,7 +273,7 @@ private:
 // ---------------------------------------------------------------------------
 // A canvas draws on a device context with its font, pen and brush, which it selects
 // into the context before each drawing operation.
-class TCanvas : public TGraphicsPersistent {
+class TCanvas : public TPersistent {
 public:
     TCanvas();
     ~TCanvas() override;
@@ -378,7 +369,7 @@ private:
 
 // ---------------------------------------------------------------------------
 // Base of the picture classes.
-class TGraphic : public TGraphicsPersistent {
+class TGraphic : public TPersistent {
 public:
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
@@ -419,7 +410,7 @@ public:
     TBitmap();
     ~TBitmap() override;
 
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
     int GetWidth() const override { return FWidth; }
     int GetHeight() const override { return FHeight; }
     void SetWidth(int Value) override { SetSize(Value, FHeight); }
@@ -441,7 +432,9 @@ public:
     void* GetScanLine(int Row);
 
     TCanvas* GetCanvas();
-    // The bitmap object of the pixels, selectable into a device context.
+    // The bitmap object of the pixels, selectable into a device context. The canvas's
+    // context is released first (a bitmap is selected into one context at a time); the
+    // canvas makes a new one when it next draws.
     HBITMAP GetHandle();
     // Takes over a bitmap handle; the pixels are copied into the bitmap's own
     // section and the handle is deleted.
@@ -465,10 +458,8 @@ public:
     TGraphic* CreateSameClass() const override { return new TBitmap; }
     // BMP and PNG; anything else raises EInvalidGraphic and leaves the bitmap as it was.
     void LoadFromStream(TStream* Stream) override;
-    void LoadFromFile(const String& FileName) override;
     // Writes a BMP (24 bits a pixel for pf24bit, 1 for pf1bit, else 32).
     void SaveToStream(TStream* Stream) override;
-    void SaveToFile(const String& FileName) override;
     void Dormant() {}
     void FreeImage() {}
 
@@ -498,13 +489,13 @@ void AssignRasterImage(TBitmap* Bitmap, const TRasterImage& Image);
 // ---------------------------------------------------------------------------
 // Holds one graphic of any registered kind; LoadFromFile picks the kind by the
 // file's extension.
-class TPicture : public TGraphicsPersistent {
+class TPicture : public TPersistent {
 public:
     using TGraphicFactory = std::function<TGraphic*()>;
 
     TPicture();
     ~TPicture() override;
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
 
     TGraphic* GetGraphic() const { return FGraphic; }
     // Keeps a copy of Value (nil empties the picture).

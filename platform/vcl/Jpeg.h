@@ -12,7 +12,7 @@ public:
     TJPEGImage();
     ~TJPEGImage() override;
 
-    void Assign(TObject* Source) override;
+    void Assign(TPersistent* Source) override;
     int GetWidth() const override;
     int GetHeight() const override;
     // The size of a JPEG picture follows its data; setting it raises EInvalidGraphic.
@@ -24,16 +24,14 @@ public:
 
     // Malformed data raises EInvalidGraphic and leaves the picture as it was.
     void LoadFromStream(TStream* Stream) override;
-    void LoadFromFile(const String& FileName) override;
     void SaveToStream(TStream* Stream) override;
-    void SaveToFile(const String& FileName) override;
     void LoadFromData(const std::vector<uint8_t>& Data);
 
     // The decoded pixels (pf24bit).
     TBitmap* GetBitmap() const { return FBitmap; }
 
 protected:
-    void AssignTo(TObject* Dest) override;
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     std::vector<uint8_t> FData;
