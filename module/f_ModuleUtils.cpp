@@ -68,23 +68,26 @@ TDateTime StrToDateTimeEx(const String& S) {
 
 TDateTime StrToDateEx(const String& S) { return StrToDateTimeEx(S); }
 
+namespace {
+using TFile = std::unique_ptr<FILE, int (*)(FILE*)>;
+}
+
 void SaveStringToFile(const String& Content, const String& FileName) {
-    std::unique_ptr<FILE, int (*)(FILE*)> F(std::fopen(FileName.c_str(), "wb"), &std::fclose);
+    TFile F(std::fopen(FileName.c_str(), "wb"), &std::fclose);
     if (!F) throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, std::strerror(errno)}));
     if (!Content.empty() && std::fwrite(Content.data(), 1, Content.size(), F.get()) != Content.size())
-        throw EWriteError(Format("Error writing file \"%s\". %s", {FileName, std::strerror(errno)}));
-    if (std::fclose(F.release()) != 0)
-        throw EWriteError(Format("Error writing file \"%s\". %s", {FileName, std::strerror(errno)}));
+        throw EWriteError("Stream write error");
+    if (std::fclose(F.release()) != 0) throw EWriteError("Stream write error");
 }
 
 void LoadStringFromFile(const String& FileName, String& Content) {
     Content.clear();
-    std::unique_ptr<FILE, int (*)(FILE*)> F(std::fopen(FileName.c_str(), "rb"), &std::fclose);
+    TFile F(std::fopen(FileName.c_str(), "rb"), &std::fclose);
     if (!F) throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, std::strerror(errno)}));
     char Buf[65536];
     size_t N;
     while ((N = std::fread(Buf, 1, sizeof Buf, F.get())) > 0) Content.append(Buf, N);
-    if (std::ferror(F.get())) throw EReadError(Format("Error reading file \"%s\".", {FileName}));
+    if (std::ferror(F.get())) throw EReadError("Stream read error");
 }
 
 String LoadStringFromFile(const String& FileName) {

@@ -21,8 +21,22 @@ String FormatQuoted(const String& Fmt, TVarRecList Args, const String& Placehold
 TDateTime StrToDateTimeEx(const String& S);
 TDateTime StrToDateEx(const String& S);  // the same value, time part included
 
+// The string's bytes at the stream's position / from the position to the end (for the
+// class library's streams: WriteBuffer, ReadBuffer, Size, Position).
+template <class TStreamT>
+void WriteStringToStream(const String& Content, TStreamT* Stream) {
+    if (!Content.empty()) Stream->WriteBuffer(Content.data(), static_cast<Int64>(Content.size()));
+}
+template <class TStreamT>
+void ReadStringFromStream(TStreamT* Stream, String& Content) {
+    Int64 Count = Stream->Size() - Stream->Position();
+    Content.assign(static_cast<size_t>(Count > 0 ? Count : 0), '\0');
+    if (!Content.empty()) Stream->ReadBuffer(Content.data(), static_cast<Int64>(Content.size()));
+}
+
 // Whole files as bytes, without terminator or byte-order mark. A file that cannot be
-// created raises EFCreateError, one that cannot be opened EFOpenError.
+// created raises EFCreateError, one that cannot be opened EFOpenError. Loading lets
+// others read the file meanwhile but not write it.
 void SaveStringToFile(const String& Content, const String& FileName);
 void LoadStringFromFile(const String& FileName, String& Content);
 String LoadStringFromFile(const String& FileName);

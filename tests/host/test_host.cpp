@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,12 +131,83 @@ TEST(EndToEnd, TheModuleLoadsFindsTheFactoryServesAndUnloadsInOrder) {
     App->SetHandle(0);
 }
 
-TEST(EndToEnd, HostLibraryFoldersFollowTheEnvironment) {
-    ::setenv("TALVENOR_DATA_DIR", "/tmp/talvenor-data-test", 1);
+// Restores an environment variable when the scope ends.
+class TEnvVar {
+public:
+    explicit TEnvVar(const char* Name) : FName(Name) {
+        if (const char* V = std::getenv(Name)) FOld = V, FHad = true;
+    }
+    ~TEnvVar() {
+        if (FHad)
+            ::setenv(FName, FOld.c_str(), 1);
+        else
+            ::unsetenv(FName);
+    }
+    void Set(const char* Value) { Value ? ::setenv(FName, Value, 1) : ::unsetenv(FName); }
+
+private:
+    const char* FName;
+    std::string FOld;
+    bool FHad = false;
+};
+
+TEST(ServiceHost, DataFolderFollowsTheEnvironment) {
+    TEnvVar Data("TALVENOR_DATA_DIR"), Xdg("XDG_DATA_HOME"), Home("HOME");
+    Data.Set("/tmp/talvenor-data-test");
     EXPECT_EQ(HostDataFolder(), "/tmp/talvenor-data-test");
-    ::unsetenv("TALVENOR_DATA_DIR");
-    ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    Data.Set(nullptr);
+    Xdg.Set("/tmp/xdg");
     EXPECT_EQ(HostDataFolder(), "/tmp/xdg/talvenor");
+    Xdg.Set(nullptr);
+    Home.Set("/tmp/home");
+    EXPECT_EQ(HostDataFolder(), "/tmp/home/.local/share/talvenor");
+}
+
+TEST(ServiceHost, TracingIsASettingAndErrorsAreAlwaysWritten) {
+    TempDir Data;
+    IntfPtr<TFileDebugger> Dbg(New<TFileDebugger>(Data.Path + "/logs/t.log", false));
+    Dbg->EnterMethod("A.B", "");
+    Dbg->LogTaggedError("[A.B]failed", "", 0);
+    Dbg->SetTracing(true);
+    Dbg->EnterMethod("A.B", "");
+    Dbg->BeginFunction("F01", "", 0);
+    Dbg->LogError("plain", "detail", 2);
+    std::string Log = ReadFile(Data.Path + "/logs/t.log");
+    EXPECT_EQ(Log.find("ENTER A.B"), Log.rfind("ENTER A.B"));  // once, after tracing was on
+    EXPECT_NE(Log.find(" ERROR [A.B]failed\n"), std::string::npos);
+    EXPECT_NE(Log.find(" FUNCTION F01\n"), std::string::npos);
+    EXPECT_NE(Log.find(" ERROR plain | detail (level 2)\n"), std::string::npos);
+    EXPECT_LT(Log.find("[A.B]failed"), Log.find("ENTER A.B"));
+}
+
+TEST(ServiceHost, FreeingAServiceClearsTheCachesThatReferToIt) {
+    TServiceHost Host(TServiceHostOptions{"/tmp/unused-talvenor", "x.log", false});
+    IntfPtr<TTestMenuManager> M(New<TTestMenuManager>());
+    Host.Factory().RegisterService(IMenuManager::IID, static_cast<IMenuManager*>(M.get()));
+    IInterface* Cache = static_cast<IMenuManager*>(M.get());
+    IInterface* Other = nullptr;
+    Host.Factory().AddCacheRef(&Cache);
+    Host.Factory().AddCacheRef(&Cache);
+    Host.Factory().AddCacheRef(&Other);
+    EXPECT_TRUE(Host.Factory().HasCacheRef(&Cache));
+    EXPECT_EQ(Host.Factory().CacheRefCount(), 2u);
+    EXPECT_EQ(M->RefCount(), 2);
+    Host.Factory().FreeService(IMenuManager::IID);
+    EXPECT_EQ(Cache, nullptr);
+    EXPECT_EQ(M->RefCount(), 1);
+    EXPECT_EQ(Host.Factory().ServiceCount(), 0u);
+
+    // Creation by the string form of the GUID, in any case of the hexadecimal digits.
+    Host.Factory().RegisterCreator(IMenuManager::IID, [] {
+        return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TTestMenuManager>()));
+    });
+    IntfPtr<IInterface> Obj;
+    EXPECT_TRUE(Host.Factory().CreateService("{a2ffa8d3-1399-48b4-be4b-e17e584261fb}", IMenuManager::IID, Obj));
+    EXPECT_TRUE(Obj);
+    // Not when the object is not what was asked for.
+    EXPECT_FALSE(Host.Factory().CreateService(GUIDToString(IMenuManager::IID), IDebugger::IID, Obj));
+    EXPECT_FALSE(Obj);
+    EXPECT_FALSE(Host.Factory().CreateService("{00000000-0000-0000-0000-000000000001}", IMenuManager::IID, Obj));
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(HostTest, AccessorCreatesRegistersAndCachesOnFirstUseOnly) {
     ASSERT_TRUE(Again);
     EXPECT_EQ(Created, 2);
     // The cache address is known already and is not added twice.
-    EXPECT_EQ(Host->Factory->CountCalls("AddCacheRef"), 2u);
+    EXPECT_EQ(Host->Factory->CountCalls("HasCacheRef"), 1u);
+    EXPECT_EQ(Host->Factory->CountCalls("AddCacheRef"), 0u);
     EXPECT_EQ(Host->Factory->CacheRefs.size(), 1u);
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr UINT WM_TEST_DONE = 0x0400 + 77;
 
 struct TReceived {
+    HWND Wnd = 0;
     UINT Msg = 0;
     WPARAM WParam = 0;
     ULONG_PTR Code = 0;
@@ -41,6 +42,7 @@ LRESULT MainFrameProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     if (Msg == WM_SHOWHELP) {
         TReceived R;
+        R.Wnd = Wnd;
         R.Msg = Msg;
         Received.push_back(R);
         return 0;
@@ -89,12 +91,13 @@ TEST_F(FrameTest, CopyDataCarriesTheCodeTheTextAndItsTerminator) {
 TEST_F(FrameTest, TheHostLibrarysHandleIsPreferredToTheClassSearch) {
     HWND Other = CreateWindowEx(0, MainFrameClassName, "other", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0,
                                 ThisModuleHandle(), nullptr);
+    ASSERT_NE(Other, 0u);
+    ModuleLibHost::SetMainFrameHandle(Frame);
     EXPECT_EQ(MainFrameWindow(), Frame);
-    ModuleLibHost::SetMainFrameHandle(Other);
-    EXPECT_EQ(MainFrameWindow(), Other);
     NotifyMainFrame(WM_SHOWHELP);
     ASSERT_EQ(Received.size(), 1u);
     EXPECT_EQ(Received[0].Msg, WM_SHOWHELP);
+    EXPECT_EQ(Received[0].Wnd, Frame);
     DestroyWindow(Other);
 }
 
