@@ -2,6 +2,8 @@
 // every function does nothing; a failure of the host's logger never leaves them.
 #pragma once
 
+#include <exception>
+
 #include "System.h"
 
 void DebugStartSession();
@@ -23,3 +25,33 @@ public:
 private:
     String FName;
 };
+
+// The text written for a failure that carries no message of its own.
+inline constexpr const char* UnknownFailureText = "未知错误";
+
+// Runs Body at a boundary of the module (an export, a handler that must not fail):
+// any exception, of the Exception family or not, is written as "[" + Tag + "]" + its
+// message and goes no further. True when Body ran through.
+template <class F>
+bool LogExceptions(const String& Tag, F&& Body) noexcept {
+    try {
+        Body();
+        return true;
+    } catch (Exception& E) {
+        try {
+            LogError("[" + Tag + "]" + E.Message, String(), 0);
+        } catch (...) {
+        }
+    } catch (std::exception& E) {
+        try {
+            LogError("[" + Tag + "]" + E.what(), String(), 0);
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            LogError("[" + Tag + "]" + UnknownFailureText, String(), 0);
+        } catch (...) {
+        }
+    }
+    return false;
+}

@@ -85,6 +85,12 @@ TEST(EndToEnd, TheModuleLoadsFindsTheFactoryServesAndUnloadsInOrder) {
     EXPECT_EQ(GetServiceClass("Missing", Err, sizeof Err), nullptr);
     EXPECT_STREQ(Err, "Missing服务不存在或尚未注册！");
 
+    // The module knows its own file.
+    using TFileName = String (*)();
+    auto ModuleFileNameFn = reinterpret_cast<TFileName>(FindModuleFunction(Lib, LibPath, "ModuleFileName[abi:cxx11]()"));
+    ASSERT_NE(ModuleFileNameFn, nullptr);
+    EXPECT_EQ(std::filesystem::canonical(ModuleFileNameFn()), std::filesystem::canonical(LibPath));
+
     // An accessor inside the module: first the factory cannot create the service (a
     // tagged error reaches the host's log file), then it can.
     using TAccessor = IntfPtr<IMenuManager> (*)();

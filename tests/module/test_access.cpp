@@ -1,6 +1,7 @@
 // Service access: the accessor template, its logged and raised failures, the global
 // access getters, the parameter-object makers and the trace and error log.
 #include <functional>
+#include <stdexcept>
 
 #include "ModuleFixture.h"
 #include "f_CodeDictIntf.h"
@@ -220,6 +221,17 @@ TEST_F(HostTest, AFailingLoggerNeverEscapes) {
         // A logged accessor's failure is then swallowed with it.
         EXPECT_FALSE(MenuManager());
     }
+}
+
+TEST_F(HostTest, LogExceptionsWritesOneTaggedLineForEveryKindOfFailure) {
+    EXPECT_TRUE(LogExceptions("ShowX", [] {}));
+    EXPECT_FALSE(LogExceptions("ShowX", [] { throw EConvertError("bad"); }));
+    EXPECT_FALSE(LogExceptions("Tfrm_X.Y", [] { throw std::runtime_error("std"); }));
+    EXPECT_FALSE(LogExceptions("Tfrm_X.Y", [] { throw 42; }));
+    Host->Debugger->Throws = TThrow::Other;
+    EXPECT_FALSE(LogExceptions("ShowX", [] { throw Exception("lost"); }));
+    EXPECT_EQ(DebugCalls(), (std::vector<String>{"LogTaggedError [ShowX]bad", "LogTaggedError [Tfrm_X.Y]std",
+                                                  "LogTaggedError [Tfrm_X.Y]未知错误", "LogTaggedError [ShowX]lost"}));
 }
 
 }  // namespace
