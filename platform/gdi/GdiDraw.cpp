@@ -376,7 +376,7 @@ struct Source {
 
 Source MakeSource(HDC hsrc) {
     Source s;
-    auto dc = GetDC(hsrc);
+    auto dc = GetDCObj(hsrc);
     if (!dc) return s;
     if (!MakeTarget(*dc, s.t)) return s;
     s.bkColor = dc->st.bkColor;
@@ -402,7 +402,7 @@ struct Convert {
 };
 
 BOOL DoStretch(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, DWORD rop, bool exact) {
-    auto dc = GetDC(hdst);
+    auto dc = GetDCObj(hdst);
     if (!dc) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -501,7 +501,7 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
 
 // ---------------------------------------------------------------------------
 int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     auto brush = GetBrushArg(hbrush);
     if (!dc || !rect || !brush) return 0;
     Target t;
@@ -511,7 +511,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     auto brush = GetBrushArg(hbrush);
     if (!dc || !rect || !brush) return 0;
     Target t;
@@ -527,7 +527,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !rect) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -536,7 +536,7 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     uint8_t code = uint8_t(rop >> 16);
     if (RopUsesSource(code)) return FALSE;
@@ -549,7 +549,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 }
 
 static BOOL ShapeCall(HDC hdc, int l, int tp, int r, int b, int kind, int ew, int eh) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -602,7 +602,7 @@ BOOL Ellipse(HDC hdc, int l, int t, int r, int b) { return ShapeCall(hdc, l, t, 
 BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) { return ShapeCall(hdc, l, t, r, b, 2, w, h); }
 
 BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polyCount) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !pts || !counts || polyCount <= 0) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -627,7 +627,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !pts || count < 2) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -637,7 +637,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 }
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     if (old) *old = dc->st.curPos;
     dc->st.curPos = POINT{x, y};
@@ -645,7 +645,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -657,14 +657,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL GetCurrentPositionEx(HDC hdc, POINT* pt) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !pt) return FALSE;
     *pt = dc->st.curPos;
     return TRUE;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return CLR_INVALID;
     Target t;
     if (!MakeTarget(*dc, t)) return CLR_INVALID;
@@ -678,7 +678,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return CLR_INVALID;
     Target t;
     if (!MakeTarget(*dc, t)) return CLR_INVALID;
@@ -688,7 +688,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !rect) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -737,7 +737,7 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !rect) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -765,11 +765,11 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD 
         if (w < 0) { x += w; xs += w; w = -w; }
         if (h < 0) { y += h; ys += h; h = -h; }
     }
-    auto d = GetDC(dst);
+    auto d = GetDCObj(dst);
     uint8_t code = uint8_t(rop >> 16);
     if (d && code == 0xCC) {
         // Fast path: plain copies between surfaces of the same kind.
-        auto s = GetDC(src);
+        auto s = GetDCObj(src);
         Target t, st;
         if (s && MakeTarget(*d, t) && MakeTarget(*s, st) && t.mono == st.mono && t.bits != st.bits) {
             for (const RECT& c : t.clip) {
@@ -797,7 +797,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
 
 int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* bmi, UINT usage, DWORD rop) {
-    if (!GetDC(hdc) || !bits || !bmi || usage != DIB_RGB_COLORS) return 0;
+    if (!GetDCObj(hdc) || !bits || !bmi || usage != DIB_RGB_COLORS) return 0;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
     int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if ((h.biBitCount != 32 && h.biBitCount != 24) || h.biWidth <= 0 || rows <= 0) return 0;
@@ -823,7 +823,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
 }
 
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf) {
-    auto dc = GetDC(dst);
+    auto dc = GetDCObj(dst);
     if (!dc || bf.BlendOp != AC_SRC_OVER) return FALSE;
     if (w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
     Target t;
@@ -880,7 +880,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
 }
 
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent) {
-    auto dc = GetDC(dst);
+    auto dc = GetDCObj(dst);
     if (!dc || w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -916,7 +916,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys
 }
 
 BOOL GradientFill(HDC hdc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nm, ULONG mode) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -947,7 +947,7 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nm, ULONG m
 // ---------------------------------------------------------------------------
 // Regions on a DC (region coordinates are logical)
 static BOOL RegionRop(HDC hdc, HRGN rgn, HBRUSH hbrush, uint8_t code, bool currentBrush) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     auto r = GetRgn(rgn);
     if (!dc || !r) return FALSE;
     std::shared_ptr<BrushObj> brush = currentBrush ? dc->st.brush : GetBrushArg(hbrush);

@@ -311,7 +311,7 @@ using namespace gdi;
 // ---------------------------------------------------------------------------
 // Device contexts
 HDC CreateCompatibleDC(HDC hdc) {
-    if (hdc && !GetDC(hdc)) return 0;
+    if (hdc && !GetDCObj(hdc)) return 0;
     auto dc = std::make_shared<DCObj>();
     dc->memory = true;
     InitState(dc->st, true);
@@ -321,7 +321,7 @@ HDC CreateCompatibleDC(HDC hdc) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     ReleaseState(dc->st, hdc);
     dc->saved.clear();
@@ -330,14 +330,14 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 int SaveDC(HDC hdc) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return 0;
     dc->saved.push_back(dc->st);
     return int(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int n) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || n == 0) return FALSE;
     int count = int(dc->saved.size());
     int index = n < 0 ? count + n : n - 1;
@@ -356,7 +356,7 @@ BOOL RestoreDC(HDC hdc, int n) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     auto o = GetObj(h);
     if (!dc || !o) return 0;
     DCState& s = dc->st;
@@ -407,7 +407,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return 0;
     switch (type) {
         case OBJ_PEN: return dc->st.hpen;
@@ -420,7 +420,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return 0;
     RECT r = SurfaceRect(*dc);
     int w = dc->memory ? 1920 : r.right, h = dc->memory ? 1080 : r.bottom;
@@ -441,7 +441,7 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 HWND WindowFromDC(HDC hdc) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     return dc ? dc->hwnd : 0;
 }
 
@@ -450,7 +450,7 @@ BOOL GdiFlush() { return TRUE; }
 // ---------------------------------------------------------------------------
 // Coordinates and attributes
 #define DC_OR(ret)           \
-    auto dc = GetDC(hdc);    \
+    auto dc = GetDCObj(hdc);    \
     if (!dc) return ret;     \
     DCState& s = dc->st;     \
     (void)s
@@ -787,7 +787,7 @@ int GetObject(HGDIOBJ h, int size, LPVOID out) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    auto dc = hdc ? GetDC(hdc) : nullptr;
+    auto dc = hdc ? GetDCObj(hdc) : nullptr;
     if (hdc && !dc) return 0;
     if (width == 0 || height == 0) return stock().defaultBitmap;
     bool mono = dc && dc->memory && dc->st.bitmap && dc->st.bitmap->Mono();
@@ -823,7 +823,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* bmi, UINT usage, void** bitsOut, HANDLE section, DWORD) {
     if (bitsOut) *bitsOut = nullptr;
-    if (hdc && !GetDC(hdc)) return 0;
+    if (hdc && !GetDCObj(hdc)) return 0;
     if (!bmi || usage != DIB_RGB_COLORS || section) return 0;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
     if (h.biBitCount != 32 || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)) return 0;
@@ -843,7 +843,7 @@ static bool ValidDibHeader(const BITMAPINFO* bmi) {
 }
 
 int GetDIBits(HDC hdc, HBITMAP hbmp, UINT start, UINT lines, LPVOID bits, BITMAPINFO* bmi, UINT usage) {
-    if (!GetDC(hdc) || !bmi || usage != DIB_RGB_COLORS) return 0;
+    if (!GetDCObj(hdc) || !bmi || usage != DIB_RGB_COLORS) return 0;
     auto b = Get<BitmapObj>(hbmp, Kind::Bitmap);
     if (!b) return 0;
     BITMAPINFOHEADER& h = bmi->bmiHeader;
@@ -1099,7 +1099,7 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, POINT
 }
 
 BOOL GdiSetSurfaceDC(HDC hdc, uint8_t* pixels, int width, int height, int stride, POINT origin, HRGN visRgn) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || dc->memory || !pixels || width <= 0 || height <= 0 || stride < width * 4) return FALSE;
     dc->extBits = pixels;
     dc->extW = width;
@@ -1114,14 +1114,14 @@ BOOL GdiSetSurfaceDC(HDC hdc, uint8_t* pixels, int width, int height, int stride
 }
 
 BOOL GdiSetSurfaceDCVisRgn(HDC hdc, HRGN visRgn) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || dc->memory) return FALSE;
     SetRegionOrNull(dc->visRgn, visRgn);
     return TRUE;
 }
 
 BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     GdiSurfaceView v;
     if (dc->memory) {
@@ -1156,7 +1156,7 @@ BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {
 }
 
 HBITMAP GdiGetDCBitmap(HDC hdc) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     return dc && dc->memory ? dc->st.hbitmap : 0;
 }
 

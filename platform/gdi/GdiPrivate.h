@@ -160,7 +160,7 @@ std::shared_ptr<T> Get(HANDLE h, Kind k) {
     if (!o || o->kind != k) return nullptr;
     return std::static_pointer_cast<T>(o);
 }
-inline std::shared_ptr<DCObj> GetDC(HDC h) { return Get<DCObj>(h, Kind::DC); }
+inline std::shared_ptr<DCObj> GetDCObj(HDC h) { return Get<DCObj>(h, Kind::DC); }
 inline std::shared_ptr<RegionObj> GetRgn(HRGN h) { return Get<RegionObj>(h, Kind::Region); }
 // A brush handle, or a system colour index + 1 as FillRect accepts.
 std::shared_ptr<BrushObj> GetBrushArg(HBRUSH h);

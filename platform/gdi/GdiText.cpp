@@ -483,7 +483,7 @@ void AlignRun(const FontInstance& fi, UINT align, double rx, double ry, int widt
 }
 
 BOOL TextCore(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, size_t n, const INT* dx) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -627,7 +627,7 @@ void Ellipsize(Line& l, const Measurer& m, int limit) {
 
 // ---------------------------------------------------------------------------
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc || !tm) return FALSE;
     auto fi = FontOf(*dc);
     if (!fi) return FALSE;
@@ -656,7 +656,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
 }
 
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     size_t n;
     if (!dc || !size || !CountBytes(text, count, &n)) return FALSE;
     auto fi = FontOf(*dc);
@@ -669,7 +669,7 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
 }
 
 BOOL GetTextExtentExPoint(HDC hdc, const char* text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     size_t n;
     if (!dc || !CountBytes(text, count, &n)) return FALSE;
     auto fi = FontOf(*dc);
@@ -692,7 +692,7 @@ BOOL GetTextExtentExPoint(HDC hdc, const char* text, int count, int maxExtent, I
 }
 
 int GetTextFace(HDC hdc, int count, char* name) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     if (!dc) return 0;
     auto fi = FontOf(*dc);
     if (!fi || fi->chain.empty()) return 0;
@@ -718,7 +718,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
 }
 
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
-    auto dc = GetDC(hdc);
+    auto dc = GetDCObj(hdc);
     size_t n;
     if (!dc || !rect || !CountBytes(text, count, &n)) return 0;
     auto fi = FontOf(*dc);
@@ -824,7 +824,7 @@ BOOL GdiGetFontFile(HFONT hfont, String* file, String* family) {
     // Resolve through a scratch DC so the font's instance is shared with drawing.
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, hfont);
-    auto d = GetDC(dc);
+    auto d = GetDCObj(dc);
     auto fi = d ? FontOf(*d) : nullptr;
     SelectObject(dc, old);
     DeleteDC(dc);

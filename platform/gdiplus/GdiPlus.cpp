@@ -179,7 +179,7 @@ std::vector<Poly> ToSurface(std::vector<Poly> polys, const gdi::Target& t) {
 }
 
 bool TargetOf(HDC hdc, gdi::Target& t) {
-    auto dc = gdi::GetDC(hdc);
+    auto dc = gdi::GetDCObj(hdc);
     return dc && gdi::MakeTarget(*dc, t) && !t.mono;
 }
 
