@@ -42,7 +42,7 @@ struct IImportInfo : IInterface {
     TALVENOR_INTERFACE(IImportInfo, IInterface, "{56B7423F-4B0F-4D90-98AF-FC5B2749739E}")
     virtual void SetFileName(const String& FileName) = 0;
     virtual void SetMode(Integer Mode) = 0;
-    virtual void SetColumnSpec(const String& Spec) = 0;
+    virtual void SetColumnSpec(const String& Layout) = 0;
 };
 
 struct IExportInfo : IInterface {
