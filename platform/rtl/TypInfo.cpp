@@ -240,7 +240,10 @@ String GetStrProp(TObject* instance, PPropInfo prop) {
 void SetStrProp(TObject* instance, PPropInfo prop, const String& value) {
     if (!prop->GetStr) RaiseType(prop);
     if (!prop->SetStr) RaiseReadOnly(prop);
-    prop->SetStr(instance, value);
+    if (prop->Kind == tkString && prop->MaxLength > 0)
+        prop->SetStr(instance, GbkTruncate(value, prop->MaxLength));
+    else
+        prop->SetStr(instance, value);
 }
 
 String GetStrProp(TObject* instance, const String& propName) { return GetStrProp(instance, Need(instance, propName)); }

@@ -91,6 +91,7 @@ struct TPropInfo {
     ptrdiff_t ReadField = -1, WriteField = -1;  // byte offsets when the access is a field
     bool HasIndex = false;
     Integer Index = 0;
+    int MaxLength = 0;  // a short string's capacity, in bytes of its GBK text
 
     // Accessors by the storage of the kind: ordinal (integers, characters,
     // enumerations, sets, Int64, object references), real, Currency, text, Variant.
@@ -291,7 +292,8 @@ void BindAccess(TPropInfo& p, std::function<V(TObject*)> get, std::function<void
         p.GetOrd = [get](TObject* o) { return static_cast<Int64>(reinterpret_cast<intptr_t>(get(o))); };
         if (set)
             p.SetOrd = [set](TObject* o, Int64 v) {
-                set(o, dynamic_cast<U>(reinterpret_cast<TObject*>(static_cast<intptr_t>(v))));
+                // No dereference here: the value is an address the caller vouches for.
+                set(o, static_cast<U>(reinterpret_cast<TObject*>(static_cast<intptr_t>(v))));
             };
     } else if constexpr (TIsSetLike<U>::value) {
         p.GetOrd = [get](TObject* o) { return static_cast<Int64>(get(o).Bits); };
@@ -425,6 +427,16 @@ public:
             p.MinValue = info.MinValue;
             p.MaxValue = info.MaxValue();
         }
+        return *this;
+    }
+
+    // The last property is a short string of at most MaxLength bytes (GBK): writes are
+    // cut to that length without splitting a character.
+    TClassInfoBuilder& ShortString(int maxLength, const char* typeName = "ShortString") {
+        TPropInfo& p = FInfo->OwnProps.back();
+        p.Kind = tkString;
+        p.MaxLength = maxLength;
+        p.TypeName = typeName;
         return *this;
     }
 

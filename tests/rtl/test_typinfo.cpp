@@ -29,6 +29,7 @@ public:
     String FTitle;
     int TitleWrites = 0;
     String FItems[3];
+    String FCode;  // a short string of 6 bytes
 
     Integer GetTwice() const { return FCount * 2; }
     String GetTitle() const { return FTitle; }
@@ -63,7 +64,9 @@ const bool kRegistered = [] {
         .Field("Small", &TSample::FSmall)
         .Property("Twice", &TSample::GetTwice)
         .Property("Title", &TSample::FTitle, &TSample::SetTitle)
-        .Indexed("Second", 1, &TSample::GetItem, &TSample::SetItem);
+        .Indexed("Second", 1, &TSample::GetItem, &TSample::SetItem)
+        .Field("Code", &TSample::FCode)
+        .ShortString(6);
     RegisterPublished<TSampleChild, TSample>("TSampleChild").Field("Note", &TSampleChild::FNote);
     return true;
 }();
@@ -178,6 +181,11 @@ TEST(TypInfo, WriteAsVariantOrText) {
     EXPECT_EQ(s.FWhen, 45296.25);
     SetPropAsText(&s, "Title", "t");
     EXPECT_EQ(s.TitleWrites, 1);  // through the setter
+    SetPropAsText(&s, "Code", "中文名称");  // cut to 6 GBK bytes, never inside a character
+    EXPECT_EQ(s.FCode, "中文名");
+    SetPropAsText(&s, "Code", "a中文名称");
+    EXPECT_EQ(s.FCode, "a中文");
+    EXPECT_EQ(GetPropInfo(&s, "Code")->Kind, tkString);
     SetStrProp(&s, "Second", "2nd");
     EXPECT_EQ(s.FItems[1], "2nd");
     TSample other;
