@@ -26,7 +26,7 @@ HWND FindIn(const Wnd* parent, POINT pt, const std::set<HWND>& excluded) {
         const Wnd* w = W(c);
         if (!w || w->destroying || !(w->style & WS_VISIBLE)) continue;
         if ((w->exStyle & WS_EX_LAYERED) && (w->exStyle & WS_EX_TRANSPARENT)) continue;
-        if (!InRect(WindowRectScreen(w), pt)) continue;
+        if (!InRect(WindowRectScreen(w), pt) || !RegionHit(w, pt)) continue;
         if (w->style & WS_DISABLED) return parent->handle == s.desktop ? c : parent->handle;
         if (InRect(ClientRectScreen(w), pt)) {
             HWND inner = FindIn(w, pt, excluded);
@@ -408,7 +408,8 @@ void RunTrackingLoop(HWND h, bool keyboard, OnMove onMove) {
         Wnd* w = W(h);
         if (!w) return;
         startRect = w->window;
-        startCursor = S().cursor;
+        // Where the button went down: the position of the message being handled.
+        startCursor = MyQueue().lastPos;
         buttonDown = (S().syncKeys[VK_LBUTTON] & 0x80) != 0;
     }
     if (!keyboard && !buttonDown) return;
@@ -797,3 +798,5 @@ int ShowCursor(BOOL show) {
     auto lk = Lock();
     return show ? ++S().cursorShowCount : --S().cursorShowCount;
 }
+
+HWND WindowFromPoint(POINT pt) { return HitTestPoint(pt).hwnd; }

@@ -70,6 +70,29 @@ struct Wnd {
     bool ncPaintNeeded = false;
     // Leave tracking.
     DWORD trackFlags = 0;
+    // Surface of a top-level window: 32-bit BGRA, window size, top-down.
+    std::vector<uint8_t> surface;
+    int surfW = 0;
+    int surfH = 0;
+    // Layered windows: the last pushed image (premultiplied) or the attributes.
+    std::vector<uint8_t> layerImage;
+    int layerW = 0;
+    int layerH = 0;
+    bool hasLayerImage = false;
+    BYTE layerAlpha = 255;
+    COLORREF layerKey = 0;
+    DWORD layerFlags = 0;   // LWA_ALPHA | LWA_COLORKEY, from SetLayeredWindowAttributes
+    BYTE pushAlpha = 255;   // constant alpha of the last UpdateLayeredWindow
+    HRGN region = 0;        // window region, owned
+};
+
+struct DCEntry {
+    HWND hwnd = 0;   // 0: the screen
+    bool window = false;  // a window DC (non-client included)
+    bool paint = false;   // from BeginPaint: clipped to the update area
+    RECT paintRect;       // client coordinates
+    HRGN extraClip = 0;   // GetDCEx region, owned (window coordinates of hwnd's area)
+    DWORD exFlags = 0;
 };
 
 struct SentMessage {
@@ -171,6 +194,13 @@ struct State {
     HWND hoverWnd = 0;   // window the cursor was last routed to
     LRESULT hoverHit = 0;
 
+    // Device contexts handed out over window surfaces, and the composed screen.
+    std::map<HDC, DCEntry> dcs;
+    std::vector<uint8_t> screen;
+    COLORREF desktopColor = RGB(58, 110, 165);
+    uint64_t generation = 0;  // bumped by every change the screen could show
+    HWND lockedUpdate = 0;
+
     // Clipboard.
     std::string clipboard;
     bool clipboardHasText = false;
@@ -228,6 +258,14 @@ bool InputMessageNumber(const InputEvent& ev, UINT& msg);  // lock held; best gu
 std::shared_ptr<WndClass> FindClass(const char* name, HINSTANCE inst);  // lock held
 void SetError(DWORD e);
 void MarkDueTimers(uint64_t now);  // lock held
+// Painting (WinPaint.cpp). Lock NOT held unless stated.
+void InvalidateForPos(HWND h, const RECT& oldScreen, bool moved, bool sized, bool shown, bool hidden, bool frame,
+                      bool zchanged);
+void RefreshSurfaces(HWND top);  // lock held: surface size and DCs after geometry changes
+void ReleaseWindowResources(Wnd* w);  // lock held: region, DCs of a window being destroyed
+bool RegionHit(const Wnd* w, POINT screen);  // lock held: inside the window region (or none)
+void DefNcPaint(HWND h);
+void DefPrint(HWND h, HDC dc, LPARAM flags);
 // Frame thickness (each side) of a window with these styles, without caption or edges.
 int FrameWidth(DWORD style, DWORD exStyle);
 void ZToTop(Wnd* w);  // lock held; moves w to the top of its band among its siblings

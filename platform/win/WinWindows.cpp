@@ -291,7 +291,8 @@ void ActivateWindow(HWND h, WORD how) {
                 Wnd* cw = W(c);
                 if (!cw) continue;
                 if (c == h) break;
-                if ((cw->exStyle & WS_EX_TOPMOST) == (w->exStyle & WS_EX_TOPMOST) && cw->owner != h) {
+                if ((cw->style & WS_VISIBLE) && (cw->exStyle & WS_EX_TOPMOST) == (w->exStyle & WS_EX_TOPMOST) &&
+                    cw->owner != h) {
                     needZ = true;
                     break;
                 }
@@ -385,6 +386,7 @@ void DestroyWindowTree(HWND h) {
         if (s.hoverWnd == *it) s.hoverWnd = 0;
         if (s.lastClickWnd == *it) s.lastClickValid = false;
         PurgeMessagesFor(*it);
+        ReleaseWindowResources(w);
         w->cls->windows--;
         s.windows.erase(*it);
     }
@@ -881,14 +883,29 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
         case WM_PAINT: {
-            auto lk = Lock();
-            if (Wnd* w = W(hwnd)) {
-                w->updatePending = false;
-                w->eraseNeeded = false;
-            }
+            if (wParam) return 0;  // painting into a given DC is the window's own business
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
             return 0;
         }
-        case WM_ERASEBKGND:
+        case WM_NCPAINT:
+            DefNcPaint(hwnd);
+            return 0;
+        case WM_ERASEBKGND: {
+            HBRUSH br = static_cast<HBRUSH>(GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND));
+            if (!br || !wParam) return 0;
+            // Small values name a system colour (COLOR_... + 1), as the original allowed.
+            if (br <= 31) br = GetSysColorBrush(static_cast<int>(br) - 1);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(static_cast<HDC>(wParam), &r, br);
+            return 1;
+        }
+        case WM_PRINT:
+            if (wParam) DefPrint(hwnd, static_cast<HDC>(wParam), lParam);
+            return 0;
+        case WM_PRINTCLIENT:
             return 0;
         default:
             return 0;
@@ -921,7 +938,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (wasVisible) flags &= ~SWP_SHOWWINDOW;
         else flags &= ~SWP_HIDEWINDOW;
         if ((flags & SWP_SHOWWINDOW) && (flags & SWP_HIDEWINDOW)) flags &= ~SWP_HIDEWINDOW;
-        if (!topLevel || s.active == hwnd) flags |= SWP_NOACTIVATE;
+        if (topLevel && s.active == hwnd) flags |= SWP_NOACTIVATE;
         if (insertAfter == hwnd) flags |= SWP_NOZORDER;
     }
     wp.flags = flags;
@@ -929,11 +946,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     flags = wp.flags;
     Geometry oldG, newG;
     DWORD style, ex;
+    RECT oldScreen;
+    bool zBefore = false;
     {
         auto lk = Lock();
         Wnd* w = W(hwnd);
         if (!w) return FALSE;
         oldG = {w->window, w->client};
+        oldScreen = WindowRectScreen(w);
         style = w->style;
         ex = w->exStyle;
         newG = oldG;
@@ -970,8 +990,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         w->window = newG.window;
         w->client = newG.client;
         if (!(flags & SWP_NOZORDER)) {
+            Wnd* p = W(w->parent);
+            std::vector<HWND> before = p ? p->children : std::vector<HWND>{};
             ZPlace(w, wp.hwndInsertAfter);
             if (topLevel && !(flags & SWP_NOOWNERZORDER)) RaiseOwned(hwnd);
+            zBefore = p && before != p->children;
         }
         if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
         if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
@@ -979,11 +1002,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             flags |= SWP_NOCLIENTSIZE;
         if (newG.client.left == oldG.client.left && newG.client.top == oldG.client.top) flags |= SWP_NOCLIENTMOVE;
     }
-    if (flags & SWP_HIDEWINDOW) OnWindowHiddenOrGone(hwnd);
+    if (!(flags & SWP_NOREDRAW)) {
+        InvalidateForPos(hwnd, oldScreen, !(flags & SWP_NOMOVE), !(flags & SWP_NOSIZE), (flags & SWP_SHOWWINDOW) != 0,
+                         (flags & SWP_HIDEWINDOW) != 0, (flags & SWP_FRAMECHANGED) != 0, zBefore);
+    } else {
+        auto lk = Lock();
+        RefreshSurfaces(RootOf(hwnd));
+    }
     if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW)) {
         DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
         DWORD exs = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
-        if ((st & WS_VISIBLE) && !(exs & WS_EX_NOACTIVATE) && !(st & WS_DISABLED)) ActivateWindow(hwnd, WA_ACTIVE);
+        if (!topLevel) Send(hwnd, WM_CHILDACTIVATE, 0, 0);
+        else if ((st & WS_VISIBLE) && !(exs & WS_EX_NOACTIVATE) && !(st & WS_DISABLED)) ActivateWindow(hwnd, WA_ACTIVE);
     }
     if (!IsWindow(hwnd)) return TRUE;
     // The receiver sees where the window ended up.
@@ -993,6 +1023,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     wp.cx = newG.window.Width();
     wp.cy = newG.window.Height();
     Send(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    // A hidden window hands on activation, focus and capture.
+    if (flags & SWP_HIDEWINDOW) OnWindowHiddenOrGone(hwnd);
     return TRUE;
 }
 
