@@ -114,12 +114,48 @@ bool AppendSpecial(String& out, const Decimal& x) {
     }
 }
 
-void AppendExponentDigits(String& out, int e, int minDigits) {
+// A small output buffer on the stack that spills into its target string when full, so
+// that formatting a cell costs one append to the result.
+class Sink {
+public:
+    explicit Sink(String& target) : FTarget(target) {}
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    ~Sink() { Flush(); }
+    Sink& operator+=(char c) {
+        if (FLen == sizeof FBuf) Flush();
+        FBuf[FLen++] = c;
+        return *this;
+    }
+    void append(const char* p, size_t n) {
+        if (n > sizeof FBuf - FLen) {
+            Flush();
+            if (n > sizeof FBuf) {
+                FTarget.append(p, n);
+                return;
+            }
+        }
+        std::memcpy(FBuf + FLen, p, n);
+        FLen += n;
+    }
+    void Flush() {
+        FTarget.append(FBuf, FLen);
+        FLen = 0;
+    }
+
+private:
+    String& FTarget;
+    size_t FLen = 0;
+    char FBuf[128];
+};
+
+template <class Out>
+void AppendExponentDigits(Out& out, int e, int minDigits) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, e < 0 ? -e : e);
     int n = static_cast<int>(r.ptr - buf);
     for (int i = n; i < minDigits; ++i) out += '0';
-    out.append(buf, r.ptr);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 // Integer part with optional thousands separators, then Decimals decimals.
@@ -348,7 +384,7 @@ SectionInfo ScanSection(std::string_view s) {
 }
 
 // Emits the section with the (already rounded, sign-free) value X.
-void ApplySection(String& out, std::string_view s, const SectionInfo& si, const Decimal& x, const TFormatSettings& fs) {
+void ApplySection(Sink& out, std::string_view s, const SectionInfo& si, const Decimal& x, const TFormatSettings& fs) {
     const char thousands = si.Thousands ? fs.ThousandSeparator : 0;
     // Integer digits: S[0..T) of the value (non-scientific) or the first IntPH digits.
     long intLen;   // digits of the value's integer part (non-scientific)
@@ -503,12 +539,14 @@ void FormatDecimalPattern(String& out, std::string_view pattern, const Decimal& 
         si = ScanSection(sec[idx]);
         reduce(si);
         if (idx == 0) {
-            ApplySection(out, sec[0], si, x, fs);
+            Sink sink(out);
+            ApplySection(sink, sec[0], si, x, fs);
             return;
         }
     }
-    if (idx == 0 && value.Neg && !x.IsZero()) out += '-';
-    ApplySection(out, sec[idx], si, x, fs);
+    Sink sink(out);
+    if (idx == 0 && value.Neg && !x.IsZero()) sink += '-';
+    ApplySection(sink, sec[idx], si, x, fs);
 }
 
 // ---------------------------------------------------------------------------

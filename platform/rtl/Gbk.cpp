@@ -119,7 +119,13 @@ inline unsigned char FoldUpper(unsigned char c) { return (c >= 'a' && c <= 'z') 
 int CompareImpl(std::string_view a, std::string_view b, bool fold) {
     size_t na = a.size(), nb = b.size();
     size_t n = na < nb ? na : nb;
+    // Equal bytes are equal characters (folded or not): skip the common prefix, then go
+    // back to the start of the character that holds the first difference.
     size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == n) return na == nb ? 0 : (na < nb ? -1 : 1);
+    auto cont = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    for (int k = 0; k < 3 && i > 0 && (cont(a[i]) || cont(b[i])); ++k) --i;
     for (; i < n; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
         if ((ca | cb) & 0x80) break;
