@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "GdiPrivate.h"
 
@@ -174,6 +177,18 @@ void FillRowsPaint(const Target& t, int top, int dx, const std::vector<std::vect
 void FillRectRop(const Target& t, const RECT& r, const Paint& p, uint8_t code) {
     bool needP = ((code ^ (code >> 4)) & 0x0F) != 0;
     if (needP && p.type == Paint::None) return;
+    if (p.type == Paint::Solid && code == 0xF0) {
+        // One row filled, the others copied from it.
+        for (const RECT& c : t.clip) {
+            int x0 = std::max(c.left, r.left), x1 = std::min(c.right, r.right);
+            int ya = std::max(c.top, r.top), yb = std::min(c.bottom, r.bottom);
+            if (x0 >= x1 || ya >= yb) continue;
+            uint32_t* first = t.Row(ya) + x0;
+            std::fill(first, first + (x1 - x0), p.solid);
+            for (int y = ya + 1; y < yb; ++y) std::memcpy(t.Row(y) + x0, first, size_t(x1 - x0) * 4);
+        }
+        return;
+    }
     int y0 = std::max(r.top, t.clipBox.top), y1 = std::min(r.bottom, t.clipBox.bottom);
     for (int y = y0; y < y1; ++y)
         ForSpan(t, y, r.left, r.right, [&](uint32_t* row, int a, int b) {
@@ -492,10 +507,27 @@ BOOL DoStretch(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, i
     return TRUE;
 }
 
-inline uint32_t Mul255(uint32_t a, uint32_t b) {
-    uint32_t v = a * b + 128;
-    return (v + (v >> 8)) >> 8;
+
+
+#ifdef __SSE2__
+// Four pixels of BlendPremultiplied at once, with the same rounding.
+inline void BlendPremultiplied4(const uint32_t* src, uint32_t* dst) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    __m128i ialo = _mm_sub_epi16(c255, _mm_unpacklo_epi32(a, a));
+    __m128i iahi = _mm_sub_epi16(c255, _mm_unpackhi_epi32(a, a));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ialo), c128);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iahi), c128);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    __m128i out = _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
 }
+#endif
 
 }  // namespace
 
@@ -846,31 +878,37 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
     uint32_t sca = bf.SourceConstantAlpha;
     bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
     Convert conv{s.t.mono, false, ColorToPixel(dc->st.textColor), ColorToPixel(dc->st.bkColor), 0};
+    std::vector<int> mapX(static_cast<size_t>(w));
+    for (int k = 0; k < w; ++k) mapX[size_t(k)] = sx0 + int((int64_t(k) * 2 + 1) * ws / (int64_t(w) * 2));
     int y0 = std::max(y + t.oy, t.clipBox.top), y1 = std::min(y + h + t.oy, t.clipBox.bottom);
     for (int dy = y0; dy < y1; ++dy) {
         int ky = dy - (y + t.oy);
         int sy = sy0 + int((int64_t(ky) * 2 + 1) * hs / (int64_t(h) * 2));
         const auto* srow = reinterpret_cast<const uint32_t*>(sbits + size_t(sy) * size_t(sstride));
-        ForSpan(t, dy, x + t.ox, x + w + t.ox, [&](uint32_t* row, int a, int b) {
+        const int base = x + t.ox;
+        ForSpan(t, dy, base, x + w + t.ox, [&](uint32_t* row, int a, int b) {
+            if (w == ws && perPixel && sca == 255 && !s.t.mono && !t.mono) {
+                // The common case: unscaled per-pixel alpha.
+                const uint32_t* sp = srow + sx0 + (a - base);
+                uint32_t* dp = row + a;
+                int n = b - a;
+#ifdef __SSE2__
+                for (; n >= 4; n -= 4, sp += 4, dp += 4) BlendPremultiplied4(sp, dp);
+#endif
+                for (; n > 0; --n, ++sp, ++dp) *dp = BlendPremultiplied(*sp, *dp);
+                return;
+            }
             for (int dx = a; dx < b; ++dx) {
-                int kx = dx - (x + t.ox);
-                int sx = sx0 + int((int64_t(kx) * 2 + 1) * ws / (int64_t(w) * 2));
-                uint32_t sp = conv(srow[sx]);
-                uint32_t dp = row[dx];
-                uint32_t out = 0;
-                if (perPixel) {
-                    uint32_t sc[4], sa;
-                    for (int c = 0; c < 4; ++c) sc[c] = Mul255((sp >> (8 * c)) & 0xFF, sca);
-                    sa = sc[3];
-                    for (int c = 0; c < 4; ++c) {
-                        uint32_t v = sc[c] + Mul255((dp >> (8 * c)) & 0xFF, 255 - sa);
-                        out |= std::min<uint32_t>(v, 255) << (8 * c);
-                    }
+                uint32_t sp = srow[mapX[size_t(dx - base)]];
+                if (s.t.mono) sp = conv(sp);
+                uint32_t out;
+                if (perPixel && sca == 255) {
+                    out = BlendPremultiplied(sp, row[dx]);
+                } else if (perPixel) {
+                    uint32_t sc = ScalePixel(sp, sca);
+                    out = BlendPremultiplied(sc, row[dx]);
                 } else {
-                    for (int c = 0; c < 4; ++c) {
-                        uint32_t v = Mul255((sp >> (8 * c)) & 0xFF, sca) + Mul255((dp >> (8 * c)) & 0xFF, 255 - sca);
-                        out |= std::min<uint32_t>(v, 255) << (8 * c);
-                    }
+                    out = AddSaturated(ScalePixel(sp, sca), ScalePixel(row[dx], 255 - sca));
                 }
                 row[dx] = t.mono ? MonoPixel(PixelToColor(out)) : out;
             }

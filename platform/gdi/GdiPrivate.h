@@ -227,6 +227,33 @@ inline uint32_t MonoPixel(COLORREF c) {
 }
 inline uint32_t TargetPixel(const Target& t, COLORREF c) { return t.mono ? MonoPixel(c) : ColorToPixel(c); }
 
+// Packed pixel arithmetic.
+// Every byte of p times k / 255, rounded; two bytes per 16-bit lane at a time.
+inline uint32_t ScalePixel(uint32_t p, uint32_t k) {
+    uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Byte-wise a + b, each byte saturating at 255.
+inline uint32_t AddSaturated(uint32_t a, uint32_t b) {
+    uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    uint32_t ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+    rb |= ((rb >> 8) & 0x00010001u) * 0xFF;
+    ag |= ((ag >> 8) & 0x00010001u) * 0xFF;
+    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+// Source over destination, the source premultiplied: s + d * (255 - s.alpha) / 255.
+inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d) {
+    uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (s == 0) return d;
+    return AddSaturated(s, ScalePixel(d, 255 - sa));
+}
+
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d);
 uint32_t Rop2(int mode, uint32_t p, uint32_t d);
 

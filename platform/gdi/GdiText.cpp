@@ -336,14 +336,9 @@ int Layout(FontInstance& fi, const std::u32string& cps, const INT* dx, int extra
     return x;
 }
 
+// Grey coverage a of colour c over d; text leaves alpha 0.
 inline uint32_t BlendPx(uint32_t d, uint32_t c, uint32_t a) {
-    uint32_t out = 0;
-    for (int k = 0; k < 3; ++k) {
-        int dv = int((d >> (8 * k)) & 0xFF), cv = int((c >> (8 * k)) & 0xFF);
-        int v = dv + ((cv - dv) * int(a) + (cv > dv ? 127 : -127)) / 255;
-        out |= uint32_t(std::clamp(v, 0, 255)) << (8 * k);
-    }
-    return out;  // text leaves alpha 0
+    return AddSaturated(ScalePixel(c, a), ScalePixel(d, 255 - a)) & 0x00FFFFFFu;
 }
 
 struct Vec {

@@ -189,6 +189,25 @@ TEST(GdiBlit, AlphaBlendPremultipliedPerPixel) {
     BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
     AlphaBlend(d2.dc, 0, 0, 1, 1, src.dc, 2, 0, 1, 1, half);
     EXPECT_EQ(d2.At(0, 0), Px(0, 128, 0, 128));
+    // Wide rows take a vectorised path: it must round like the per-pixel formula.
+    TestSurface ws(37, 1, 0), wd(37, 1, 0);
+    uint32_t seed = 12345;
+    auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+    std::vector<uint32_t> before(37);
+    for (int i = 0; i < 37; ++i) {
+        uint32_t a = rnd();
+        ws.bits[i] = Px(uint8_t(rnd() * a / 255), uint8_t(rnd() * a / 255), uint8_t(rnd() * a / 255), uint8_t(a));
+        wd.bits[i] = before[size_t(i)] = Px(uint8_t(rnd()), uint8_t(rnd()), uint8_t(rnd()), uint8_t(rnd()));
+    }
+    AlphaBlend(wd.dc, 0, 0, 37, 1, ws.dc, 0, 0, 37, 1, bf);
+    for (int i = 0; i < 37; ++i) {
+        uint32_t sp = ws.bits[i], dp = before[size_t(i)], ia = 255 - (sp >> 24), expect = 0;
+        for (int c = 0; c < 4; ++c) {
+            uint32_t v = ((dp >> (8 * c)) & 0xFF) * ia;
+            expect |= std::min<uint32_t>(((sp >> (8 * c)) & 0xFF) + (v + 127) / 255, 255) << (8 * c);
+        }
+        EXPECT_EQ(wd.At(i, 0), expect) << i;
+    }
     // A source rectangle outside the source, or a mirrored one, fails.
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 3, 1, src.dc, 1, 0, 3, 1, bf));
     EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, -3, 1, src.dc, 0, 0, 3, 1, bf));
