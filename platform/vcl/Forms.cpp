@@ -1,4 +1,15 @@
 #include "Forms.h"
 
-TApplication* Application = New<TApplication>();
-TScreen* Screen = New<TScreen>();
+namespace {
+TApplicationBase* CurrentApplication() { return Application; }
+TScreenBase* CurrentScreen() { return Screen; }
+}  // namespace
+
+TApplication* Application = [] {
+    SetVclApplicationGetter(&CurrentApplication);
+    return New<TApplication>();
+}();
+TScreen* Screen = [] {
+    SetVclScreenGetter(&CurrentScreen);
+    return New<TScreen>();
+}();

@@ -1,23 +1,22 @@
-// Application and screen objects of the class library. Only what the module needs so
-// far: the application's window handle and the process-wide pointers that the host and
-// the module share (a module saves them at load and puts them back when it detaches).
+// Application and screen objects of the class library, and the forms. The process-wide
+// pointers are shared by the host and the module (a module saves them at load and
+// puts them back when it detaches); the class library always works with the objects
+// they point at.
 #pragma once
 
+#include "FormsImpl.h"
 #include "System.h"
 #include "WinDef.h"
 
-class TApplication : public TObject {
+class TApplication : public TApplicationBase {
 public:
-    // The application's window handle (0 = none). A module that runs inside a host
-    // takes the host's handle here.
-    HWND GetHandle() const { return FHandle; }
-    void SetHandle(HWND Value) { FHandle = Value; }
-
-private:
-    HWND FHandle = 0;
+    explicit TApplication(TComponent* AOwner = nullptr) : TApplicationBase(AOwner) {}
 };
 
-class TScreen : public TObject {};
+class TScreen : public TScreenBase {
+public:
+    explicit TScreen(TComponent* AOwner = nullptr) : TScreenBase(AOwner) {}
+};
 
 // Process-wide objects, created when the platform library loads. They live as long as
 // the process; whoever replaces a pointer keeps the previous object.
