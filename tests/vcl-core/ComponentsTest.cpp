@@ -164,7 +164,9 @@ bool GSeenDestroying = false;
 struct TSeesState : TComponent {
     using TComponent::TComponent;
     void BeforeDestruction() override {
-        GSeenDestroying = GetOwner() && GetOwner()->IsDestroying() && IsDestroying();
+        // The owner marks its owned components before freeing them, and takes them
+        // out of its list first.
+        GSeenDestroying = IsDestroying() && GetOwner() == nullptr;
         TComponent::BeforeDestruction();
     }
 };
