@@ -288,7 +288,6 @@ DesktopImage ToImage(const uint8_t* px, int w, int h, int stride) {
 void DrawNonClient(HWND h, HDC dc) {
     DWORD st, ex;
     RECT wr, cr;
-    std::string text;
     bool active;
     {
         auto lk = Lock();
@@ -298,7 +297,6 @@ void DrawNonClient(HWND h, HDC dc) {
         ex = w->exStyle;
         wr = RECT{0, 0, w->window.Width(), w->window.Height()};
         cr = Offset(w->client, -w->window.left, -w->window.top);
-        text = w->text;
         active = S().active == RootOf(h);
     }
     if (!HasFrameStyles(st, ex)) return;
@@ -310,11 +308,8 @@ void DrawNonClient(HWND h, HDC dc) {
     if ((st & WS_CAPTION) == WS_CAPTION) {
         int capH = (ex & WS_EX_TOOLWINDOW) ? 15 : 19;
         RECT cap{f, f, wr.right - f, f + capH - 1};
+        // The caption bar only: its title text is left out, so that default frames need no font.
         FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        RECT tr{cap.left + 4, cap.top, cap.right - 4, cap.bottom};
-        DrawText(dc, text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
     }
     if (ex & WS_EX_CLIENTEDGE) {
         RECT e{cr.left - 2, cr.top - 2, cr.right + 2, cr.bottom + 2};
