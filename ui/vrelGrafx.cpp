@@ -1,5 +1,9 @@
 #include "vrelGrafx.h"
 
+#include "Controls.h"
+#include "FormsImpl.h"
+#include "Windows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -309,12 +313,94 @@ void DrawBackgroundPictureOn(HDC DC, const TRect& ClientRect, TGraphic* Graphic,
     c->Free();
 }
 
-// Both need the windowed controls of the class library, which are not there yet:
-// until then they draw nothing.
-void DrawBackgroundPicture(TWinControl* Control, TGraphic* Graphic, HDC DC, bool Stretch, bool Transparent) {
-    (void)Control, (void)Graphic, (void)DC, (void)Stretch, (void)Transparent;
+static bool SkipsOwnBufferedPaint(TWinControl* Control, HDC DC) {
+    // A double-buffered control paints its own window only through its buffer; the
+    // direct paint of its window context is skipped.
+    return Control->GetDoubleBuffered() && Control->HandleAllocated() && WindowFromDC(DC) == Control->GetHandle();
 }
 
+void DrawBackgroundPicture(TWinControl* Control, TGraphic* Graphic, HDC DC, bool Stretch, bool Transparent) {
+    if (!Control || !Control->GetParent() || SkipsOwnBufferedPaint(Control, DC)) return;
+    DrawBackgroundPictureOn(DC, Control->GetClientRect(), Graphic, Stretch, Transparent);
+}
+
+namespace {
+
+// Puts DC's origin at the parent's client origin and clips to the parent's client area.
+void ShiftToParent(HDC DC, TWinControl* Control, int ParentWidth, int ParentHeight) {
+    POINT org{};
+    GetViewportOrgEx(DC, &org);
+    SetViewportOrgEx(DC, org.x - Control->GetLeft(), org.y - Control->GetTop(), nullptr);
+    IntersectClipRect(DC, 0, 0, ParentWidth, ParentHeight);
+}
+
+void SendParentPaint(HWND Parent, HDC DC, bool ParentDoubleBuffered) {
+    SendMessage(Parent, WM_ERASEBKGND, static_cast<WPARAM>(DC), ParentDoubleBuffered ? static_cast<LPARAM>(DC) : 0);
+    SendMessage(Parent, WM_PAINT, static_cast<WPARAM>(DC), 0);
+}
+
+// The largest parent area copied through the off-screen surface.
+constexpr int kBufferWidth = 4000, kBufferHeight = 3000;
+
+}  // namespace
+
 void PaintParentBackground(TWinControl* Control, HDC DC, bool InvalidateParent) {
-    (void)Control, (void)DC, (void)InvalidateParent;
+    if (!Control) return;
+    TWinControl* parent = Control->GetParent();
+    if (!parent || SkipsOwnBufferedPaint(Control, DC)) return;
+    const int cw = parent->GetClientWidth(), ch = parent->GetClientHeight();
+    const bool parentBuffered = parent->GetDoubleBuffered();
+    const bool designing = Control->IsDesigning();
+    const int saved = SaveDC(DC);
+    try {
+        ShiftToParent(DC, Control, cw, ch);
+        HWND ph = parent->GetHandle();
+        if (designing) {
+            try {
+                SendParentPaint(ph, DC, parentBuffered);
+            } catch (...) {
+            }
+        } else {
+            // Only the surface from the device origin on is ever copied, so it need not be
+            // larger than the parent's client area (and never larger than the cap).
+            HDC mem = CreateCompatibleDC(0);
+            HBITMAP section = 0;
+            void* bits = nullptr;
+            if (mem) {
+                BITMAPINFO bi{};
+                bi.bmiHeader.biSize = 40;
+                bi.bmiHeader.biWidth = std::clamp(cw, 1, kBufferWidth);
+                bi.bmiHeader.biHeight = std::clamp(ch, 1, kBufferHeight);
+                bi.bmiHeader.biPlanes = 1;
+                bi.bmiHeader.biBitCount = 32;
+                bi.bmiHeader.biCompression = BI_RGB;
+                section = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, 0, 0);
+            }
+            HGDIOBJ oldBitmap = 0;
+            try {
+                if (mem && section && bits) {
+                    oldBitmap = SelectObject(mem, section);
+                    ShiftToParent(mem, Control, cw, ch);
+                    SendParentPaint(ph, mem, parentBuffered);
+                    BitBlt(DC, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
+                } else {
+                    SendParentPaint(ph, DC, parentBuffered);
+                }
+            } catch (...) {
+                if (oldBitmap) SelectObject(mem, oldBitmap);
+                if (section) DeleteObject(section);
+                if (mem) DeleteDC(mem);
+                throw;
+            }
+            if (oldBitmap) SelectObject(mem, oldBitmap);
+            if (section) DeleteObject(section);
+            if (mem) DeleteDC(mem);
+        }
+    } catch (...) {
+        RestoreDC(DC, saved);
+        throw;
+    }
+    RestoreDC(DC, saved);
+    if (InvalidateParent && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TCustomForm*>(parent) && !designing)
+        parent->Invalidate();
 }

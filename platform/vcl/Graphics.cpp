@@ -287,7 +287,11 @@ void TCanvas::SetHandle(HDC Value) {
 }
 
 void TCanvas::Deselect(TGraphicsObject* Obj) {
-    if (!FHandle) return;
+    Obj->FSelectedIn = nullptr;
+    if (!FHandle) {
+        FFontSelected = FPenSelected = FBrushSelected = false;
+        return;
+    }
     if (Obj == FFont && FFontSelected) {
         SelectObject(FHandle, FOldFont ? FOldFont : GetStockObject(SYSTEM_FONT));
         FFontSelected = false;
@@ -298,7 +302,6 @@ void TCanvas::Deselect(TGraphicsObject* Obj) {
         SelectObject(FHandle, FOldBrush ? FOldBrush : GetStockObject(HOLLOW_BRUSH));
         FBrushSelected = false;
     }
-    Obj->FSelectedIn = nullptr;
 }
 
 void TCanvas::DeselectHandles() {
