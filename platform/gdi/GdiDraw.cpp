@@ -535,7 +535,7 @@ inline void BlendPremultiplied4(const uint32_t* src, uint32_t* dst) {
 int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
     auto dc = GetDCObj(hdc);
     auto brush = GetBrushArg(hbrush);
-    if (!dc || !rect || !brush) return 0;
+    if (!dc || !SaneRect(rect) || !brush) return 0;
     Target t;
     if (!MakeTarget(*dc, t)) return 0;
     FillRectRop(t, ToSurface(t, rect->left, rect->top, rect->right, rect->bottom), MakePaint(*dc, t, brush.get()), 0xF0);
@@ -545,7 +545,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
     auto dc = GetDCObj(hdc);
     auto brush = GetBrushArg(hbrush);
-    if (!dc || !rect || !brush) return 0;
+    if (!dc || !SaneRect(rect) || !brush) return 0;
     Target t;
     if (!MakeTarget(*dc, t)) return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
@@ -560,7 +560,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     auto dc = GetDCObj(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !SaneRect(rect)) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     FillRectRop(t, ToSurface(t, rect->left, rect->top, rect->right, rect->bottom), Paint{}, 0x55);
@@ -571,7 +571,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     auto dc = GetDCObj(hdc);
     if (!dc) return FALSE;
     uint8_t code = uint8_t(rop >> 16);
-    if (RopUsesSource(code)) return FALSE;
+    if (RopUsesSource(code) || !Sane({x, y, w, h})) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     if (w < 0) { x += w; w = -w; }
@@ -582,7 +582,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 
 static BOOL ShapeCall(HDC hdc, int l, int tp, int r, int b, int kind, int ew, int eh) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return FALSE;
+    if (!dc || !Sane({l, tp, r, b, ew, eh})) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     if (l > r) std::swap(l, r);
@@ -642,6 +642,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polyCount) {
     size_t at = 0;
     for (int i = 0; i < polyCount; ++i) {
         if (counts[i] < 2) return FALSE;
+        for (int k = 0; k < counts[i]; ++k)
+            if (!Sane({pts[at + size_t(k)].x, pts[at + size_t(k)].y})) return FALSE;
         polys.emplace_back(pts + at, pts + at + counts[i]);
         at += size_t(counts[i]);
     }
@@ -661,6 +663,8 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
     auto dc = GetDCObj(hdc);
     if (!dc || !pts || count < 2) return FALSE;
+    for (int k = 0; k < count; ++k)
+        if (!Sane({pts[k].x, pts[k].y})) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     PenPaint pen = MakePenPaint(*dc, t);
@@ -670,7 +674,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return FALSE;
+    if (!dc || !Sane({x, y})) return FALSE;
     if (old) *old = dc->st.curPos;
     dc->st.curPos = POINT{x, y};
     return TRUE;
@@ -678,7 +682,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return FALSE;
+    if (!dc || !Sane({x, y})) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     PenPaint pen = MakePenPaint(*dc, t);
@@ -697,7 +701,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* pt) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc || !Sane({x, y})) return CLR_INVALID;
     Target t;
     if (!MakeTarget(*dc, t)) return CLR_INVALID;
     int sx = x + t.ox, sy = y + t.oy;
@@ -711,7 +715,7 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, 
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return CLR_INVALID;
+    if (!dc || !Sane({x, y})) return CLR_INVALID;
     Target t;
     if (!MakeTarget(*dc, t)) return CLR_INVALID;
     int sx = x + t.ox, sy = y + t.oy;
@@ -721,7 +725,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
     auto dc = GetDCObj(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !SaneRect(rect)) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     RECT r = *rect;
@@ -770,7 +774,7 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     auto dc = GetDCObj(hdc);
-    if (!dc || !rect) return FALSE;
+    if (!dc || !SaneRect(rect)) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     int l = rect->left, tp = rect->top, r = rect->right, b = rect->bottom;
@@ -792,6 +796,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) {
+    if (!Sane({x, y, w, h, xs, ys})) return FALSE;
     if (w < 0 || h < 0) {
         // The original normalises BitBlt rectangles.
         if (w < 0) { x += w; xs += w; w = -w; }
@@ -823,6 +828,7 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD 
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+    if (!Sane({x, y, w, h, xs, ys, ws, hs})) return FALSE;
     if (w == ws && h == hs && w >= 0 && h >= 0) return BitBlt(dst, x, y, w, h, src, xs, ys, rop);
     return DoStretch(dst, x, y, w, h, src, xs, ys, ws, hs, rop, false);
 }
@@ -856,7 +862,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int wd, int hd, int xs, int ys, int w
 
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf) {
     auto dc = GetDCObj(dst);
-    if (!dc || bf.BlendOp != AC_SRC_OVER) return FALSE;
+    if (!dc || bf.BlendOp != AC_SRC_OVER || !Sane({x, y, w, h, xs, ys, ws, hs})) return FALSE;
     if (w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
@@ -919,7 +925,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
 
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT transparent) {
     auto dc = GetDCObj(dst);
-    if (!dc || w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
+    if (!dc || w < 0 || h < 0 || ws < 0 || hs < 0 || !Sane({x, y, w, h, xs, ys, ws, hs})) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     Source s = MakeSource(src);
@@ -962,6 +968,7 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nm, ULONG m
     for (ULONG i = 0; i < nm; ++i) {
         if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
         TRIVERTEX a = v[rects[i].UpperLeft], b = v[rects[i].LowerRight];
+        if (!Sane({a.x, a.y, b.x, b.y})) return FALSE;
         if (a.x > b.x) std::swap(a.x, b.x);
         if (a.y > b.y) std::swap(a.y, b.y);
         int len = mode == GRADIENT_FILL_RECT_H ? b.x - a.x : b.y - a.y;

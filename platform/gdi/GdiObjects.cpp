@@ -298,6 +298,7 @@ bool MakeTarget(DCObj& dc, Target& t) {
         t.clipBox = r.Box();
     }
     POINT o = DeviceToSurfaceOffset(dc);
+    if (!Sane({dc.st.viewportOrg.x, dc.st.viewportOrg.y, dc.st.windowOrg.x, dc.st.windowOrg.y, o.x, o.y})) return false;
     POINT l = LogicalToDeviceOffset(dc.st);
     t.ox = o.x + l.x;
     t.oy = o.y + l.y;
@@ -457,6 +458,7 @@ BOOL GdiFlush() { return TRUE; }
 
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
     DC_OR(FALSE);
+    if (!Sane({x, y})) return FALSE;
     if (old) *old = s.viewportOrg;
     s.viewportOrg = POINT{x, y};
     return TRUE;
@@ -468,6 +470,7 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* pt) {
 }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     DC_OR(FALSE);
+    if (!Sane({int64_t(s.viewportOrg.x) + dx, int64_t(s.viewportOrg.y) + dy})) return FALSE;
     if (old) *old = s.viewportOrg;
     s.viewportOrg.x += dx;
     s.viewportOrg.y += dy;
@@ -475,6 +478,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
 }
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
     DC_OR(FALSE);
+    if (!Sane({x, y})) return FALSE;
     if (old) *old = s.windowOrg;
     s.windowOrg = POINT{x, y};
     return TRUE;
@@ -506,6 +510,7 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
 }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
     DC_OR(FALSE);
+    if (!Sane({x, y})) return FALSE;
     if (old) *old = s.brushOrg;
     s.brushOrg = POINT{x, y};
     return TRUE;
@@ -638,6 +643,7 @@ static RECT LogicalToDeviceRect(const DCState& s, int l, int t, int r, int b) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(ERROR);
+    if (!Sane({left, top, right, bottom})) return ERROR;
     Region rect(LogicalToDeviceRect(s, left, top, right, bottom));
     s.clip = s.clip ? Region::Combine(*s.clip, rect, RGN_AND) : rect;
     return ClipResult(*dc);
@@ -645,6 +651,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DC_OR(ERROR);
+    if (!Sane({left, top, right, bottom})) return ERROR;
     Region rect(LogicalToDeviceRect(s, left, top, right, bottom));
     Region cur = s.clip ? *s.clip : DeviceBounds(*dc);
     s.clip = Region::Combine(cur, rect, RGN_DIFF);
@@ -653,6 +660,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
     DC_OR(ERROR);
+    if (!Sane({dx, dy})) return ERROR;
     if (s.clip) s.clip->Offset(dx, dy);
     return ClipResult(*dc);
 }
@@ -682,6 +690,7 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 
 BOOL PtVisible(HDC hdc, int x, int y) {
     DC_OR(FALSE);
+    if (!Sane({x, y}) || !Sane({s.viewportOrg.x, s.viewportOrg.y, s.windowOrg.x, s.windowOrg.y})) return FALSE;
     POINT o = DeviceToSurfaceOffset(*dc);
     POINT l = LogicalToDeviceOffset(s);
     return EffectiveClip(*dc).Contains(x + o.x + l.x, y + o.y + l.y) ? TRUE : FALSE;
@@ -689,7 +698,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 
 BOOL RectVisible(HDC hdc, const RECT* rect) {
     DC_OR(FALSE);
-    if (!rect) return FALSE;
+    if (!SaneRect(rect) || !Sane({s.viewportOrg.x, s.viewportOrg.y, s.windowOrg.x, s.windowOrg.y})) return FALSE;
     POINT o = DeviceToSurfaceOffset(*dc);
     POINT l = LogicalToDeviceOffset(s);
     RECT r = LogicalToDeviceRect(s, rect->left, rect->top, rect->right, rect->bottom);
@@ -996,14 +1005,19 @@ static RECT Normal(int l, int t, int r, int b) {
     return RECT{l, t, r, b};
 }
 
-HRGN CreateRectRgn(int l, int t, int r, int b) { return NewRegion(Region(Normal(l, t, r, b))); }
+HRGN CreateRectRgn(int l, int t, int r, int b) {
+    if (!Sane({l, t, r, b})) return 0;
+    return NewRegion(Region(Normal(l, t, r, b)));
+}
 HRGN CreateRectRgnIndirect(const RECT* rc) { return rc ? CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom) : 0; }
 HRGN CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
+    if (!Sane({l, t, r, b, w, h})) return 0;
     RECT n = Normal(l, t, r, b);
     int top = n.top;
     return NewRegion(Region::FromRows(top, RoundRectRows(n.left, n.top, n.right, n.bottom, w, h)));
 }
 HRGN CreateEllipticRgn(int l, int t, int r, int b) {
+    if (!Sane({l, t, r, b})) return 0;
     RECT n = Normal(l, t, r, b);
     return NewRegion(Region::FromRows(n.top, EllipseRows(n.left, n.top, n.right, n.bottom)));
 }
@@ -1014,6 +1028,8 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polyCount, in
     size_t at = 0;
     for (int i = 0; i < polyCount; ++i) {
         if (counts[i] < 2) return 0;
+        for (int k = 0; k < counts[i]; ++k)
+            if (!Sane({pts[at + size_t(k)].x, pts[at + size_t(k)].y})) return 0;
         polys.emplace_back(pts + at, pts + at + counts[i]);
         at += size_t(counts[i]);
     }
@@ -1043,6 +1059,8 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
 int OffsetRgn(HRGN rgn, int dx, int dy) {
     auto r = GetRgn(rgn);
     if (!r) return ERROR;
+    RECT b = r->rgn.Box();
+    if (!Sane({int64_t(b.left) + dx, int64_t(b.right) + dx, int64_t(b.top) + dy, int64_t(b.bottom) + dy})) return ERROR;
     r->rgn.Offset(dx, dy);
     return r->rgn.Complexity();
 }
@@ -1074,7 +1092,7 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 
 BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
     auto o = GetRgn(rgn);
-    if (!o) return FALSE;
+    if (!o || !Sane({l, t, r, b})) return FALSE;
     o->rgn = Region(Normal(l, t, r, b));
     return TRUE;
 }
@@ -1083,6 +1101,7 @@ BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
 // The window system's side
 HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, POINT origin, HRGN visRgn, HWND hwnd) {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return 0;
+    if (!Sane({origin.x, origin.y, width, height})) return 0;
     auto dc = std::make_shared<DCObj>();
     dc->memory = false;
     dc->hwnd = hwnd;
@@ -1101,6 +1120,7 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, POINT
 BOOL GdiSetSurfaceDC(HDC hdc, uint8_t* pixels, int width, int height, int stride, POINT origin, HRGN visRgn) {
     auto dc = GetDCObj(hdc);
     if (!dc || dc->memory || !pixels || width <= 0 || height <= 0 || stride < width * 4) return FALSE;
+    if (!Sane({origin.x, origin.y, width, height})) return FALSE;
     dc->extBits = pixels;
     dc->extW = width;
     dc->extH = height;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -181,6 +182,16 @@ struct Target {
 };
 
 bool MakeTarget(DCObj& dc, Target& t);
+
+// Coordinates beyond this magnitude are refused, so that sums of coordinates,
+// origins and extents cannot overflow.
+constexpr int64_t kMaxCoord = int64_t(1) << 28;
+inline bool Sane(std::initializer_list<int64_t> values) {
+    for (int64_t v : values)
+        if (v > kMaxCoord || v < -kMaxCoord) return false;
+    return true;
+}
+inline bool SaneRect(const RECT* r) { return r && Sane({r->left, r->top, r->right, r->bottom}); }
 Region EffectiveClip(const DCObj& dc);  // surface coordinates
 RECT SurfaceRect(const DCObj& dc);      // the whole surface, surface coordinates
 POINT DeviceToSurfaceOffset(const DCObj& dc);

@@ -479,7 +479,7 @@ void AlignRun(const FontInstance& fi, UINT align, double rx, double ry, int widt
 
 BOOL TextCore(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, size_t n, const INT* dx) {
     auto dc = GetDCObj(hdc);
-    if (!dc) return FALSE;
+    if (!dc || !Sane({x, y}) || (rect && !SaneRect(rect))) return FALSE;
     Target t;
     if (!MakeTarget(*dc, t)) return FALSE;
     if (rect && (options & ETO_OPAQUE))
@@ -715,7 +715,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     auto dc = GetDCObj(hdc);
     size_t n;
-    if (!dc || !rect || !CountBytes(text, count, &n)) return 0;
+    if (!dc || !SaneRect(rect) || !CountBytes(text, count, &n)) return 0;
     auto fi = FontOf(*dc);
     if (!fi) return 0;
     std::lock_guard<std::mutex> lock(TextLock());

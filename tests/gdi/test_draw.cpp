@@ -263,6 +263,14 @@ TEST(GdiObjects, InvalidHandlesFailWithoutCrashing) {
     EXPECT_FALSE(GetTextExtentPoint32(bogus, "a", 1, &sz));
     EXPECT_EQ(GetPixel(bogus, 0, 0), CLR_INVALID);
     EXPECT_EQ(CombineRgn(bogus, bogus, bogus, RGN_OR), ERROR);
+    // Coordinates that would overflow are refused.
+    TestSurface h(4, 4);
+    RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(FillRect(h.dc, &huge, HBRUSH(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_FALSE(BitBlt(h.dc, INT32_MAX, 0, 10, 10, h.dc, INT32_MIN, 0, SRCCOPY));
+    EXPECT_FALSE(SetViewportOrgEx(h.dc, INT32_MAX, 0, nullptr));
+    EXPECT_FALSE(LineTo(h.dc, INT32_MIN, INT32_MAX));
+    EXPECT_EQ(CreateRectRgn(INT32_MIN, 0, INT32_MAX, 1), 0u);
     // A deleted handle is never handed out again.
     HBRUSH a = CreateSolidBrush(0);
     DeleteObject(a);
