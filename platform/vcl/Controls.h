@@ -725,9 +725,9 @@ void VclInvalidateRect(HWND Wnd, const TRect* Rect, bool Erase);
 void VclUpdateWindow(HWND Wnd);
 HDC VclGetDC(HWND Wnd);
 void VclReleaseDC(HWND Wnd, HDC DC);
-// BeginPaint/EndPaint of a WM_PAINT cycle; the cookie carries the paint record.
+// BeginPaint/EndPaint of a WM_PAINT cycle.
 struct TPaintCycle {
-    alignas(16) unsigned char Data[128] = {};
+    PAINTSTRUCT PS;
     HDC DC = 0;
     TRect Area;
 };

@@ -1,89 +1,26 @@
 // Painting of windowed controls: the WM_PAINT cycle, the double-buffered path,
 // children without windows, PaintTo, and the window system's painting calls.
-#include <cstring>
-#include <type_traits>
-
 #include "Controls.h"
 #include "FormsImpl.h"
 #include "WinGdi.h"
 
-// The window system's painting calls are reached through these adapters, which
-// compile to nothing where a call is missing from the headers.
-namespace paint_detail {
-
-template <class H>
-auto Invalidate(H h, const RECT* r, BOOL e, int) -> decltype(InvalidateRect(h, r, e), void()) {
-    InvalidateRect(h, r, e);
-}
-template <class H>
-void Invalidate(H, const RECT*, BOOL, long) {}
-
-template <class H>
-auto UpdateWnd(H h, int) -> decltype(UpdateWindow(h), void()) {
-    UpdateWindow(h);
-}
-template <class H>
-void UpdateWnd(H, long) {}
-
-template <class H>
-auto TakeDC(H h, int) -> decltype(GetDC(h)) {
-    return GetDC(h);
-}
-template <class H>
-HDC TakeDC(H, long) {
-    return 0;
-}
-
-template <class H>
-auto GiveDC(H h, HDC dc, int) -> decltype(ReleaseDC(h, dc), void()) {
-    ReleaseDC(h, dc);
-}
-template <class H>
-void GiveDC(H, HDC, long) {}
-
-template <class R, class A, class B>
-B SecondArg(R (*)(A, B));
-
-template <class H>
-auto Begin(H h, TPaintCycle& c, int) -> decltype(BeginPaint(h, nullptr)) {
-    using PS = std::remove_pointer_t<decltype(SecondArg(&BeginPaint))>;
-    static_assert(sizeof(PS) <= sizeof(c.Data));
-    PS* ps = new (c.Data) PS();
-    HDC dc = BeginPaint(h, ps);
-    c.Area = ps->rcPaint;
-    return dc;
-}
-template <class H>
-HDC Begin(H, TPaintCycle&, long) {
-    return 0;
-}
-
-template <class H>
-auto End(H h, TPaintCycle& c, int) -> decltype(EndPaint(h, nullptr), void()) {
-    using PS = std::remove_pointer_t<decltype(SecondArg(&EndPaint))>;
-    EndPaint(h, reinterpret_cast<PS*>(c.Data));
-}
-template <class H>
-void End(H, TPaintCycle&, long) {}
-
-}  // namespace paint_detail
-
 void VclInvalidateRect(HWND Wnd, const TRect* Rect, bool Erase) {
-    if (Wnd) paint_detail::Invalidate(Wnd, Rect, Erase ? TRUE : FALSE, 0);
+    if (Wnd) InvalidateRect(Wnd, Rect, Erase ? TRUE : FALSE);
 }
 void VclUpdateWindow(HWND Wnd) {
-    if (Wnd) paint_detail::UpdateWnd(Wnd, 0);
+    if (Wnd) UpdateWindow(Wnd);
 }
-HDC VclGetDC(HWND Wnd) { return paint_detail::TakeDC(Wnd, 0); }
+HDC VclGetDC(HWND Wnd) { return GetDC(Wnd); }
 void VclReleaseDC(HWND Wnd, HDC DC) {
-    if (DC) paint_detail::GiveDC(Wnd, DC, 0);
+    if (DC) ReleaseDC(Wnd, DC);
 }
 HDC VclBeginPaint(HWND Wnd, TPaintCycle& Cycle) {
-    Cycle.DC = paint_detail::Begin(Wnd, Cycle, 0);
+    Cycle.DC = BeginPaint(Wnd, &Cycle.PS);
+    Cycle.Area = Cycle.PS.rcPaint;
     return Cycle.DC;
 }
 void VclEndPaint(HWND Wnd, TPaintCycle& Cycle) {
-    paint_detail::End(Wnd, Cycle, 0);
+    if (Cycle.DC) EndPaint(Wnd, &Cycle.PS);
     Cycle.DC = 0;
 }
 

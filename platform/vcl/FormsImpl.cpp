@@ -19,17 +19,6 @@ TScreenBase* OwnScreen() {
     return scr;
 }
 
-// Layered-window attributes, reached only where the window system declares them.
-template <class H>
-auto SetLayered(H h, COLORREF key, BYTE alpha, DWORD flags, int) -> decltype(SetLayeredWindowAttributes(h, key, alpha, flags), void()) {
-    SetLayeredWindowAttributes(h, key, alpha, flags);
-}
-template <class H>
-void SetLayered(H, COLORREF, BYTE, DWORD, long) {}
-
-constexpr DWORD kLwaColorKey = 0x1;
-constexpr DWORD kLwaAlpha = 0x2;
-
 struct TDisabledWindows {
     HWND Except = 0;
     std::vector<HWND> List;
@@ -228,9 +217,9 @@ void TCustomForm::ApplyLayered() {
     bool layered = FTransparentColor || FAlphaBlend;
     if (layered) {
         if (!(ex & static_cast<LONG>(WS_EX_LAYERED))) SetWindowLong(FHandle, GWL_EXSTYLE, ex | static_cast<LONG>(WS_EX_LAYERED));
-        DWORD flags = (FTransparentColor ? kLwaColorKey : 0) | (FAlphaBlend ? kLwaAlpha : 0);
-        SetLayered(FHandle, static_cast<COLORREF>(ColorToRGB(FTransparentColorValue)), FAlphaBlend ? FAlphaBlendValue : 255,
-                   flags, 0);
+        DWORD flags = (FTransparentColor ? LWA_COLORKEY : 0) | (FAlphaBlend ? LWA_ALPHA : 0);
+        SetLayeredWindowAttributes(FHandle, static_cast<COLORREF>(ColorToRGB(FTransparentColorValue)),
+                                   FAlphaBlend ? FAlphaBlendValue : 255, flags);
     } else if (ex & static_cast<LONG>(WS_EX_LAYERED)) {
         SetWindowLong(FHandle, GWL_EXSTYLE, ex & ~static_cast<LONG>(WS_EX_LAYERED));
     }
