@@ -158,7 +158,10 @@ void FormatCurrAppend(String& out, std::string_view pattern, Currency value, con
 //   ffFixed    Digits decimals
 //   ffNumber   Digits decimals with thousands separators
 //   ffCurrency money per CurrencyFormat/NegCurrFormat with Digits decimals
-// Precision is capped at 15 for doubles (18 for Currency).
+// Precision is capped at 18 (19 for Currency); a double carries at most 15 significant
+// digits, further digits show as zeros. A value that rounds to zero shows no sign.
+// ffFixed/ffNumber/ffCurrency turn scientific when the value has more integer digits
+// than Precision (Format's f, n and m use Precision 18, so only values >= 1E18).
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
