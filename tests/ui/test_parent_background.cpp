@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "FormsImpl.h"
+#include "vrelGrafx.h"
+
+namespace {
+
+// Paints red left of x = 50 and blue right of it; records the erase messages.
+class TPaintedParent : public TCustomControl {
+public:
+    explicit TPaintedParent(TComponent* AOwner) : TCustomControl(AOwner) {}
+    int Erases = 0;
+    WPARAM EraseWParam = 0;
+    LPARAM EraseLParam = 0;
+
+protected:
+    void Paint() override {
+        TCanvas* c = GetCanvas();
+        c->GetBrush()->SetColor(clRed);
+        c->FillRect(Rect(0, 0, 50, 60));
+        c->GetBrush()->SetColor(clBlue);
+        c->FillRect(Rect(50, 0, 100, 60));
+    }
+    void WMEraseBkgnd(TMessage& Message) override {
+        ++Erases;
+        EraseWParam = Message.WParam;
+        EraseLParam = Message.LParam;
+        Message.Result = 1;
+    }
+};
+
+TColor Px(TBitmap* b, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
+    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
+}
+
+}  // namespace
+
+TEST(ParentBackground, ParentPaintsBehindTheControl) {
+    TForm* form = New<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 150);
+    auto* parent = New<TPaintedParent>(form);
+    parent->SetParent(form);
+    parent->SetBounds(0, 0, 100, 60);
+    auto* child = New<TWinControl>(form);
+    child->SetParent(parent);
+    child->SetBounds(30, 10, 40, 20);
+
+    TBitmap* target = New<TBitmap>();
+    target->SetPixelFormat(pf32bit);
+    target->SetSize(40, 20);
+    HDC dc = target->GetCanvas()->GetHandle();
+    PaintParentBackground(child, dc, false);
+    EXPECT_EQ(Px(target, 19, 5), clRed);  // parent x = 49
+    EXPECT_EQ(Px(target, 20, 5), clBlue);
+    EXPECT_EQ(Px(target, 39, 19), clBlue);
+    EXPECT_EQ(parent->Erases, 1);
+    EXPECT_EQ(parent->EraseLParam, 0);  // not double-buffered
+    // The context is given back as it was.
+    POINT org{1, 1};
+    GetViewportOrgEx(dc, &org);
+    EXPECT_EQ(org, Point(0, 0));
+    RECT clip{};
+    GetClipBox(dc, &clip);
+    EXPECT_EQ(clip, Rect(0, 0, 40, 20));
+
+    parent->SetDoubleBuffered(true);
+    PaintParentBackground(child, dc, false);
+    EXPECT_EQ(parent->Erases, 2);
+    EXPECT_NE(parent->EraseLParam, 0);
+    EXPECT_EQ(static_cast<WPARAM>(parent->EraseLParam), parent->EraseWParam);
+
+    // Without a parent nothing happens.
+    auto* orphan = New<TWinControl>(form);
+    PaintParentBackground(orphan, dc, true);
+    DrawBackgroundPicture(orphan, target, dc, false, false);
+    EXPECT_EQ(parent->Erases, 2);
+    target->Free();
+    form->Free();
+}
