@@ -38,7 +38,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatFloatTable,
     ::testing::Values(
-        // The footer's sums and counts (Part 3.104).
+        // The grid footer's sums and counts.
         FloatCase{"#,##0.00;-#,##0.00", -1234.5, "-1,234.50"}, FloatCase{"#,##0.00;-#,##0.00", 1234.5, "1,234.50"},
         FloatCase{"#,##0.00;-#,##0.00", 3.5, "3.50"}, FloatCase{"#,##0.00;-#,##0.00", 0, "0.00"},
         FloatCase{"#,##0.00;-#,##0.00", 1234567.891, "1,234,567.89"},

@@ -69,7 +69,7 @@ TEST(Gbk, UnencodableCharacters) {
 }
 
 TEST(Gbk, SpecialCharacterTableOfTheLineEditor) {
-    // Part 4.110: entries 1 to 23, 25 and 26 are single bytes of GBK, the other 34 double.
+    // The shareholder line editor's special characters: entries 1 to 23, 25 and 26 are single bytes of GBK, the other 34 double.
     const uint32_t table[59] = {0x007E, 0x003F, 0x0021, 0x0040, 0x0023, 0x0024, 0x0025, 0x005E, 0x0026, 0x002A,
                                 0x007F, 0x005C, 0x002F, 0x003C, 0x003E, 0x007B, 0x007D, 0x002B, 0x003D, 0x003B,
                                 0x003A, 0x0022, 0x007C, 0xFF5C, 0x005D, 0x005B, 0xFF5E, 0xFF40, 0xFF0A, 0xFE3F,
