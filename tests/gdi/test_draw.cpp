@@ -358,3 +358,53 @@ TEST(GdiDraw, DrawEdgeAndFocusRect) {
     DrawFocusRect(f.dc, &fr);  // drawn twice, gone
     EXPECT_EQ(f.Rgb(0, 0), 0u);
 }
+
+TEST(GdiFill, PatternHatchAndGradientFills) {
+    // A 2 x 2 monochrome checker: black bits take the text colour, white bits the background.
+    const uint8_t bits[4] = {0x80, 0, 0x40, 0};  // rows "10" and "01", 16-bit aligned
+    HBITMAP pat = CreateBitmap(2, 2, 1, 1, bits);
+    HBRUSH pb = CreatePatternBrush(pat);
+    DeleteObject(pat);  // the brush keeps its own copy
+    TestSurface s(4, 4, 0xFFFFFFFFu);
+    SetTextColor(s.dc, RGB(255, 0, 0));
+    SetBkColor(s.dc, RGB(0, 0, 255));
+    RECT r{0, 0, 4, 4};
+    FillRect(s.dc, &r, pb);
+    EXPECT_EQ(s.At(0, 0), Px(0, 0, 255));
+    EXPECT_EQ(s.At(1, 0), Px(255, 0, 0));
+    EXPECT_EQ(s.At(1, 1), Px(0, 0, 255));
+    SetBrushOrgEx(s.dc, 1, 0, nullptr);
+    FillRect(s.dc, &r, pb);
+    EXPECT_EQ(s.At(0, 0), Px(255, 0, 0));
+    DeleteObject(pb);
+    // Transparent hatch gaps keep what is below.
+    HBRUSH hb = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 255, 0));
+    TestSurface h(8, 8, 0xFF000000u);
+    SetBkMode(h.dc, TRANSPARENT);
+    RECT hr{0, 0, 8, 8};
+    FillRect(h.dc, &hr, hb);
+    int lines = 0;
+    for (int y = 0; y < 8; ++y) lines += h.At(0, y) == Px(0, 255, 0);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(h.At(0, 0) == 0xFF000000u || h.At(0, 1) == 0xFF000000u, true);
+    DeleteObject(hb);
+    // A horizontal gradient with alpha.
+    TestSurface g(256, 1, 0);
+    TRIVERTEX v[2] = {{0, 0, 0, 0, 0xFF00, 0}, {256, 1, 0xFF00, 0, 0, 0xFF00}};
+    GRADIENT_RECT gr{0, 1};
+    EXPECT_TRUE(GradientFill(g.dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(g.At(0, 0), Px(0, 0, 255, 0));
+    EXPECT_EQ(g.At(128, 0), Px(127, 0, 127, 127));
+    EXPECT_EQ(g.At(255, 0), Px(254, 0, 0, 254));
+}
+
+TEST(GdiBlit, TransparentBltSkipsTheKeyColour) {
+    TestSurface src(3, 1, 0), dst(3, 1, Px(1, 1, 1));
+    src.bits[0] = Px(255, 0, 255, 255);
+    src.bits[1] = Px(10, 20, 30, 255);
+    src.bits[2] = Px(255, 0, 255, 0);
+    EXPECT_TRUE(TransparentBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, 3, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(dst.At(0, 0), Px(1, 1, 1));
+    EXPECT_EQ(dst.At(1, 0), Px(10, 20, 30, 255));
+    EXPECT_EQ(dst.At(2, 0), Px(1, 1, 1));
+}
