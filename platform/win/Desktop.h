@@ -3,6 +3,7 @@
 // colour. Tests capture it; the display back ends show it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

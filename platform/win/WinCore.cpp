@@ -355,7 +355,7 @@ bool Retrieve(MSG* out, HWND hwnd, UINT min, UINT max, UINT flags, bool wait) {
             DWORD me = CurrentThread();
             HWND best = 0;
             for (auto& [h, w] : s.windows) {
-                if (w->thread != me || !w->updatePending || w->destroying) continue;
+                if (w->thread != me || !w->updatePending || w->destroying || !VisibleChain(w.get())) continue;
                 if (hwnd != 0 && hwnd != h) continue;
                 if (!best || h < best) best = h;
             }

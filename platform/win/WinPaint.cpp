@@ -422,7 +422,7 @@ void DefPrint(HWND h, HDC dc, LPARAM flags) {
             }
             POINT o2;
             OffsetViewportOrgEx(dc, cw.left, cw.top, &o2);
-            SendMessage(c, WM_PRINT, static_cast<WPARAM>(dc), flags | PRF_CHECKVISIBLE);
+            SendMessage(c, WM_PRINT, static_cast<WPARAM>(dc), flags & ~PRF_CHECKVISIBLE);
             SetViewportOrgEx(dc, o2.x, o2.y, nullptr);
         }
     }

@@ -51,6 +51,18 @@ inline LRESULT RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(h, m, w, l);
 }
 
+inline RECT WinRect(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    return r;
+}
+
+inline RECT CliRect(HWND h) {
+    RECT r;
+    GetClientRect(h, &r);
+    return r;
+}
+
 constexpr const char* kClass = "TalvenorTestWindow";
 constexpr const char* kDblClass = "TalvenorTestDblWindow";
 

@@ -8,18 +8,6 @@ namespace {
 
 using Steps_ = std::vector<Step>;
 
-RECT WinRect(HWND h) {
-    RECT r;
-    GetWindowRect(h, &r);
-    return r;
-}
-
-RECT CliRect(HWND h) {
-    RECT r;
-    GetClientRect(h, &r);
-    return r;
-}
-
 struct PosCase {
     const char* name;
     int x, y, cx, cy;
