@@ -1,6 +1,6 @@
 // The class library's graphics: colours, fonts, pens, brushes, the canvas over a
 // device context, and the picture classes (bitmap, picture holder). Properties are
-// read with X() and written with SetX(v); events are public closures.
+// read with GetX() and written with SetX(v); events are public closures.
 //
 // TBitmap keeps its pixels in a 32-bit top-down section (blue, green, red, alpha in
 // memory). ScanLine gives the layout the pixel format promises: 4 bytes a pixel for
@@ -8,7 +8,8 @@
 // 24-bit rows are a copy that is written back before the bitmap is next drawn on or
 // drawn from, so code that writes rows and then draws works as on the original; a
 // device context taken from the canvas earlier and kept across ScanLine writes sees
-// the rows only after the next Canvas()->Handle() or Handle() call.
+// the rows only after the next GetCanvas()->GetHandle() or GetHandle() call. Rows are
+// top-down: ScanLine(y + 1) follows ScanLine(y) in memory.
 #pragma once
 
 #include <cstdint>
