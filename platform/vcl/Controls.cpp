@@ -171,6 +171,7 @@ void TControl::Dispatch(TMessage& Message) {
         case CM_MOUSELEAVE: CMMouseLeave(Message); break;
         case CM_HITTEST: CMHitTest(Message); break;
         case CM_HINTSHOW: CMHintShow(Message); break;
+        case WM_CONTEXTMENU: WMContextMenu(Message); break;
         default: DefaultHandler(Message); break;
     }
 }
@@ -495,12 +496,6 @@ void TControl::SetCursor(TCursor Value) {
     if (FCursor == Value) return;
     FCursor = Value;
     Perform(CM_CURSORCHANGED, 0, 0);
-}
-
-void TControl::SetPopupMenu(TPopupMenu* Value) {
-    FPopupMenu = Value;
-    // The menu tells the control when it goes (it is a component).
-    if (Value) FreeNotification(reinterpret_cast<TComponent*>(Value));
 }
 
 void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
@@ -1225,7 +1220,6 @@ void TWinControl::Dispatch(TMessage& Message) {
         case WM_SYSKEYUP: WMKeyUp(Message); break;
         case WM_CHAR: WMChar(Message); break;
         case WM_SETCURSOR: WMSetCursor(Message); break;
-        case WM_CONTEXTMENU: WMContextMenu(Message); break;
         case WM_NCHITTEST: WMNCHitTest(Message); break;
         case WM_SHOWWINDOW: WMShowWindow(Message); break;
         case WM_NCDESTROY: WMNCDestroy(Message); break;
@@ -1347,7 +1341,6 @@ void TWinControl::WMSetCursor(TMessage& Message) {
     DefaultHandler(Message);
 }
 
-void TWinControl::WMContextMenu(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMNCHitTest(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMShowWindow(TMessage& Message) { DefaultHandler(Message); }
 

@@ -133,6 +133,8 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 using TKeyEvent = TEvent<TObject*, Word&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 using TCanResizeEvent = TEvent<TObject*, int&, int&, bool&>;
+// MousePos in client coordinates, (-1, -1) from the keyboard; Handled stops the menu.
+using TContextPopupEvent = TEvent<TObject*, TPoint, bool&>;
 
 // ---------------------------------------------------------------------------
 // Size limits of a control (0 = no limit).
@@ -285,6 +287,7 @@ public:
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
+    TContextPopupEvent OnContextPopup;
 
     // The default window procedure of the control: the overridable message handling.
     virtual void WndProc(TMessage& Message);
@@ -341,6 +344,10 @@ protected:
     virtual void CMMouseLeave(TMessage& Message);
     virtual void CMHitTest(TMessage& Message);
     virtual void CMHintShow(TMessage& Message);
+    // Runs OnContextPopup, then shows PopupMenu (when it pops up by itself).
+    virtual void WMContextMenu(TMessage& Message);
+    virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     void SendCancelMode(TControl* Sender);
     virtual void SetParentComponent(TComponent*) {}
@@ -364,6 +371,7 @@ protected:
     bool FParentShowHint = true;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
+    TComponent* FPopupMenuComponent = nullptr;  // the same object, as a component
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
     // The distances to the parent's right and bottom edges kept by akRight/akBottom.
@@ -600,7 +608,7 @@ protected:
     virtual void WMKeyUp(TMessage& Message);
     virtual void WMChar(TMessage& Message);
     virtual void WMSetCursor(TMessage& Message);
-    virtual void WMContextMenu(TMessage& Message);
+    void WMContextMenu(TMessage& Message) override;
     virtual void WMNCHitTest(TMessage& Message);
     virtual void WMShowWindow(TMessage& Message);
     virtual void WMNCDestroy(TMessage& Message);

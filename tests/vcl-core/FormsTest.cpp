@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Input.h"
+#include "Menus.h"
 #include "VclCoreTest.h"
 
 namespace {
@@ -390,4 +391,30 @@ TEST_F(FormsTest, PositionsCentreOnScreenAndOwner) {
         f->Free();
     }
     owner->Free();
+}
+
+TEST_F(FormsTest, ContextPopupReachesTheControlUnderThePointer) {
+    auto* f = New<TForm>(nullptr);
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(100, 100, 300, 200);
+    auto* btn = New<TFlatButton>(f);
+    btn->SetParent(f);
+    btn->SetBounds(50, 40, 60, 20);
+    TPoint got{0, 0};
+    btn->OnContextPopup = TContextPopupEvent([&](TObject*, TPoint P, bool& Handled) {
+        got = P;
+        Handled = true;
+    });
+    f->Show();
+    TPoint screen = btn->ClientToScreen(Point(3, 4));
+    EXPECT_EQ(f->Perform(WM_CONTEXTMENU, f->GetHandle(), MAKELPARAM(screen.x, screen.y)), 1);
+    EXPECT_EQ(got, Point(3, 4));
+
+    // The control forgets a pop-up menu that goes before it.
+    auto* menu = New<TPopupMenu>(nullptr);
+    btn->SetPopupMenu(menu);
+    EXPECT_EQ(btn->GetPopupMenu(), menu);
+    menu->Free();
+    EXPECT_EQ(btn->GetPopupMenu(), nullptr);
+    f->Free();
 }
