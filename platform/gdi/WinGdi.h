@@ -588,7 +588,12 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop);
+// A negative extent runs from the origin pixel leftwards (upwards), the origin
+// pixel included: the mirror of (x, w) is (x + w - 1, -w). Nearest pixel, or the
+// block average with HALFTONE when shrinking.
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+// Source over, per pixel premultiplied with AC_SRC_ALPHA (all four bytes, alpha
+// included); fails for negative extents or a source rectangle outside the source.
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, BLENDFUNCTION blend);
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, UINT transparent);
 BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG nVertices, void* mesh, ULONG nMesh, ULONG mode);
@@ -609,4 +614,6 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 // dx: optional advance of each character (code point) in logical units.
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx);
 // count -1: up to the terminating zero. Returns the height of the text (0 on failure).
+// DT_WORDBREAK breaks at spaces and between CJK characters; a longer word stays
+// whole (clipped) unless DT_EDITCONTROL. DT_VCENTER and DT_BOTTOM need DT_SINGLELINE.
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
