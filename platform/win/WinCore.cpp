@@ -743,8 +743,6 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             if (!w) return 0;
             DWORD nv = ss.styleNew;
             if (index == GWL_STYLE) {
-                // Visibility and the child bit change only through their own functions.
-                nv = (nv & ~(WS_VISIBLE | WS_CHILD)) | (w->style & (WS_VISIBLE | WS_CHILD));
                 w->style = nv;
             } else {
                 w->exStyle = nv;

@@ -242,6 +242,15 @@ void Compose() {
             RECT r = Intersect(rr, RECT{0, 0, std::min(sw, static_cast<int>(wr.Width())), std::min(sh, static_cast<int>(wr.Height()))});
             // Clip to the screen.
             r = Intersect(r, Offset(RECT{0, 0, s.screenW, s.screenH}, -wr.left, -wr.top));
+            if (!pushed && !key && ca == 255) {
+                // Opaque: whole rows.
+                for (int y = r.top; y < r.bottom; ++y) {
+                    const auto* sp = reinterpret_cast<const uint32_t*>(src + (static_cast<size_t>(y) * sw + r.left) * 4);
+                    uint32_t* dp = dst + static_cast<size_t>(y + wr.top) * s.screenW + (r.left + wr.left);
+                    for (int x = r.left; x < r.right; ++x) *dp++ = *sp++ | 0xFF000000u;
+                }
+                continue;
+            }
             for (int y = r.top; y < r.bottom; ++y) {
                 const auto* sp = reinterpret_cast<const uint32_t*>(src + (static_cast<size_t>(y) * sw + r.left) * 4);
                 uint32_t* dp = dst + static_cast<size_t>(y + wr.top) * s.screenW + (r.left + wr.left);

@@ -1574,8 +1574,10 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
+    // The focus as the calling thread sees it: none when another thread's window has it.
     auto lk = Lock();
-    return S().focus;
+    Wnd* w = W(S().focus);
+    return w && w->thread == CurrentThread() ? S().focus : 0;
 }
 
 HWND SetCapture(HWND hwnd) {
