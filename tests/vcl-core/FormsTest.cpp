@@ -418,3 +418,60 @@ TEST_F(FormsTest, ContextPopupReachesTheControlUnderThePointer) {
     EXPECT_EQ(btn->GetPopupMenu(), nullptr);
     f->Free();
 }
+
+TEST_F(FormsTest, TabMovesTheFocusInTabOrder) {
+    auto* f = New<TForm>(nullptr);
+    f->SetBounds(100, 100, 300, 200);
+    TFocusBox* boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        boxes[i] = New<TFocusBox>(f);
+        boxes[i]->SetParent(f);
+        boxes[i]->SetTop(30 * i);
+    }
+    boxes[2]->SetTabOrder(0);  // tab order: 2, 0, 1
+    boxes[1]->SetTabStop(false);
+    f->Show();
+    boxes[2]->SetFocus();
+    Pump();
+    struct Step {
+        bool shift;
+        int expect;
+    } steps[] = {{false, 0}, {false, 2}, {true, 0}, {true, 2}};
+    for (auto& s : steps) {
+        if (s.shift) InjectKeyDown(VK_SHIFT);
+        InjectKeyPress(VK_TAB);
+        if (s.shift) InjectKeyUp(VK_SHIFT);
+        Pump();
+        EXPECT_EQ(GetFocus(), boxes[s.expect]->GetHandle()) << s.expect;
+    }
+    f->Free();
+}
+
+TEST_F(FormsTest, RunEndsWhenTheMainFormCloses) {
+    auto* main = App->CreateForm<TForm>();
+    EXPECT_EQ(App->GetMainForm(), main);
+    EXPECT_EQ(main->GetOwner(), App);
+    bool shown = false;
+    main->OnShow = TNotifyEvent([&](TObject*) { shown = true; });
+    App->QueueAction([&] { main->Close(); });
+    App->Run();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(App->GetTerminated());
+    main->Free();
+    EXPECT_EQ(App->GetMainForm(), nullptr);
+}
+
+TEST_F(FormsTest, ScreenGeometryAndForms) {
+    TScreenBase* scr = VclScreen();
+    EXPECT_EQ(scr->GetWidth(), GetSystemMetrics(SM_CXSCREEN));
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(scr->GetWorkAreaRect(), work);
+    EXPECT_EQ(scr->GetDesktopRect().Width(), scr->GetWidth());
+    int before = scr->GetFormCount();
+    auto* f = New<TForm>(nullptr);
+    EXPECT_EQ(scr->GetFormCount(), before + 1);
+    EXPECT_NE(scr->GetCursors(crHandPoint), 0u);
+    f->Free();
+    EXPECT_EQ(scr->GetFormCount(), before);
+}
