@@ -7,6 +7,10 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -65,7 +69,14 @@ Engine& engine() {
     static Engine* e = [] {
         auto* en = new Engine();
         FT_Init_FreeType(&en->lib);
+#ifdef __SANITIZE_ADDRESS__
+        // fontconfig loses a buffer while it parses its configuration; not ours to report.
+        __lsan_disable();
+#endif
         en->fcOk = FcInit() == FcTrue;
+#ifdef __SANITIZE_ADDRESS__
+        __lsan_enable();
+#endif
         return en;
     }();
     return *e;
