@@ -787,10 +787,12 @@ LRESULT TWinControl::InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPara
     }
     if (!c) return DefWindowProc(Wnd, Msg, WParam, LParam);
     TMessage m{Msg, WParam, LParam, 0};
+    // A handler may free the control (a form's release): call a copy of the closure.
+    TWndMethod proc = c->WindowProc;
     try {
-        c->WindowProc(m);
+        proc(m);
     } catch (...) {
-        if (TApplicationBase* app = VclApplication()) app->HandleException(c);
+        if (TApplicationBase* app = VclApplication()) app->HandleException(FindControl(Wnd));
     }
     return m.Result;
 }
@@ -884,22 +886,20 @@ void TWinControl::DestroyWnd() {
 void TWinControl::DestroyWindowHandle() {
     FControlState.Include(csDestroyingHandle);
     HWND h = FHandle;
-    // Children's windows die with this one.
-    std::vector<TWinControl*> stack(FWinControls.begin(), FWinControls.end());
+    // The children's windows die with this one; each hears its WM_NCDESTROY.
+    if (h) ::DestroyWindow(h);
+    std::vector<TWinControl*> stack(1, this);
     while (!stack.empty()) {
         TWinControl* w = stack.back();
         stack.pop_back();
         if (w->FHandle) {
-            ControlMap().erase(w->FHandle);
+            auto it = ControlMap().find(w->FHandle);
+            if (it != ControlMap().end() && it->second == w) ControlMap().erase(it);
             w->FHandle = 0;
-            w->FShowing = false;
         }
+        w->FShowing = false;
         stack.insert(stack.end(), w->FWinControls.begin(), w->FWinControls.end());
     }
-    if (h) ::DestroyWindow(h);
-    if (FHandle) ControlMap().erase(FHandle);
-    FHandle = 0;
-    FShowing = false;
     FControlState.Exclude(csDestroyingHandle);
 }
 

@@ -112,9 +112,10 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-    if (!IsDestroying()) {
+    if (!FDestroyRan) {
         // Both creation orders run OnDestroy here, while the form and its
-        // components are whole.
+        // components are whole (also when the owner's going started this).
+        FDestroyRan = true;
         DoDestroy();
     }
     if (TScreenBase* scr = VclScreen()) scr->RemoveForm(this);

@@ -146,6 +146,7 @@ protected:
     Byte FAlphaBlendValue = 255;
     int FFocusCount = 0;
     bool FReleasePosted = false;
+    bool FDestroyRan = false;
 };
 
 class TForm : public TCustomForm {

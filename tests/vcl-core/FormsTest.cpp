@@ -475,3 +475,14 @@ TEST_F(FormsTest, ScreenGeometryAndForms) {
     f->Free();
     EXPECT_EQ(scr->GetFormCount(), before);
 }
+
+TEST_F(FormsTest, OwnedFormsRunOnDestroyWhenTheirOwnerGoes) {
+    Trace.clear();
+    auto* owner = New<TComponent>(nullptr);
+    auto* f = New<TOrderForm>(owner, false);
+    f->Show();
+    Pump();
+    Trace.clear();
+    owner->Free();
+    EXPECT_EQ(Trace, (std::vector<std::string>{"OnDestroy field box", "destructor"}));
+}
