@@ -26,6 +26,10 @@ void InjectKeyPress(UINT vk);  // down, up
 // input method delivers it.
 void InjectText(const char* utf8);
 
+// The real display lost (false) or regained (true) the input focus: activation leaves
+// every window (WM_ACTIVATEAPP FALSE ...) and later returns to the window that had it.
+void InjectAppActivation(bool active);
+
 // Retrieves and dispatches every message the calling thread has waiting (sent,
 // posted, input, paint, due timers), without blocking. Returns false when WM_QUIT
 // came out (it is posted again for the caller's own loop).

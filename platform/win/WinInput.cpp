@@ -456,6 +456,36 @@ void RunTrackingLoop(HWND h, bool keyboard, OnMove onMove) {
 
 }  // namespace
 
+bool TrackCaptionButton(HWND h, LRESULT hit) {
+    {
+        auto lk = Lock();
+        if (!(S().syncKeys[VK_LBUTTON] & 0x80)) return false;
+    }
+    SetCapture(h);
+    bool over = false;
+    for (;;) {
+        if (!IsWindow(h) || GetCapture() != h) break;
+        MSG m;
+        if (!GetMessage(&m, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+            over = DefNcHitTest(h, m.pt) == hit;
+            break;
+        }
+        bool input = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+                     (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK) ||
+                     (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST);
+        if (!input) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    if (GetCapture() == h) ReleaseCapture();
+    return over && IsWindow(h);
+}
+
 void SysMoveLoop(HWND h, WPARAM cmd) {
     RunTrackingLoop(h, (cmd & 0x0F) == 0, [h](const RECT& start, POINT d, bool /*cancel*/) {
         RECT r{start.left + d.x, start.top + d.y, start.right + d.x, start.bottom + d.y};
@@ -800,3 +830,13 @@ int ShowCursor(BOOL show) {
 }
 
 HWND WindowFromPoint(POINT pt) { return HitTestPoint(pt).hwnd; }
+
+void InjectAppActivation(bool active) {
+    static HWND last = 0;
+    if (!active) {
+        last = GetForegroundWindow();
+        if (last) ActivateWindow(0, WA_INACTIVE);
+    } else if (last && IsWindow(last) && !GetForegroundWindow()) {
+        ActivateWindow(last, WA_ACTIVE);
+    }
+}

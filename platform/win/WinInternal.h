@@ -245,6 +245,7 @@ void DestroyWindowTree(HWND h);
 LRESULT DefNcHitTest(HWND h, POINT screen);
 void SysMoveLoop(HWND h, WPARAM cmd);
 void SysSizeLoop(HWND h, WPARAM cmd);
+bool TrackCaptionButton(HWND h, LRESULT hit);  // true when released over the same button
 void GetMinMax(HWND h, MINMAXINFO& mmi);  // sends WM_GETMINMAXINFO
 
 // Input routing (lock held): takes raw events whose window can be chosen and queues

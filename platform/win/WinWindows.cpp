@@ -849,9 +849,28 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
             } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
                 Send(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), lParam);
+            } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+                // A caption button acts when the button is released over it.
+                if (TrackCaptionButton(hwnd, hit)) {
+                    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+                    WPARAM cmd = hit == HTCLOSE ? SC_CLOSE : hit == HTMINBUTTON ? SC_MINIMIZE
+                                 : (st & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+                    Send(hwnd, WM_SYSCOMMAND, cmd, lParam);
+                }
             }
             return 0;
         }
+        case WM_RBUTTONUP: {
+            // A right click asks for a context menu, at the cursor in screen coordinates.
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &pt);
+            Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd),
+                 MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+            return 0;
+        }
+        case WM_KEYUP:
+            if (wParam == VK_APPS) Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
+            return 0;
         case WM_NCLBUTTONDBLCLK: {
             if (static_cast<LRESULT>(wParam) == HTCAPTION) {
                 DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
@@ -874,6 +893,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SYSKEYDOWN:
+            if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+                Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
+                return 0;
+            }
             if (wParam == VK_F4 && (lParam & (1 << 29))) {
                 HWND root = GetAncestor(hwnd, GA_ROOT);
                 PostMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);

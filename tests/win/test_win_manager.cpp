@@ -635,4 +635,49 @@ TEST_F(WinTest, DesktopMetricsAndClipboard) {
     SetWorkArea(RECT{0, 0, 1280, 760});
 }
 
+TEST_F(WinTest, RightClicksAskForAContextMenuAtTheScreenPosition) {
+    HWND p = Make("p", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300);
+    HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, p);
+    InjectClick(130, 140, MouseButton::Right);
+    Drain();
+    auto cm = Of(WM_CONTEXTMENU);
+    // The child asks first; unanswered, the request goes on to the parent.
+    ASSERT_EQ(cm.size(), 2u);
+    EXPECT_EQ(cm[0].hwnd, c);
+    EXPECT_EQ(cm[1].hwnd, p);
+    EXPECT_EQ(cm[1].wParam, c);
+    EXPECT_EQ(cm[0].lParam, MAKELPARAM(130, 140));
+}
+
+TEST_F(WinTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
+    HWND h = Make("w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    // The close button sits at the right end of the caption.
+    InjectMouseDown(390, 110);
+    InjectMouseUp(250, 110);
+    Drain();
+    EXPECT_TRUE(IsWindow(h));
+    Clock::Advance(1000);  // not a double click
+    InjectClick(390, 110);
+    Drain();
+    EXPECT_FALSE(IsWindow(h));
+    ASSERT_FALSE(Of(WM_SYSCOMMAND).empty());
+    EXPECT_EQ(Of(WM_SYSCOMMAND).back().wParam, SC_CLOSE);
+    EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
+}
+
+TEST_F(WinTest, LosingTheDisplayFocusDeactivatesAndReturns) {
+    HWND a = Make("a", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    ASSERT_EQ(GetActiveWindow(), a);
+    Log().clear();
+    InjectAppActivation(false);
+    EXPECT_EQ(GetActiveWindow(), 0u);
+    EXPECT_EQ(GetFocus(), 0u);
+    EXPECT_EQ(Steps(), (Steps_{{"a", WM_NCACTIVATE}, {"a", WM_ACTIVATE}, {"a", WM_ACTIVATEAPP}, {"a", WM_KILLFOCUS}}));
+    EXPECT_EQ(Of(WM_ACTIVATEAPP)[0].wParam, static_cast<WPARAM>(FALSE));
+    Log().clear();
+    InjectAppActivation(true);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(Of(WM_ACTIVATEAPP).at(0).wParam, static_cast<WPARAM>(TRUE));
+}
+
 }  // namespace
