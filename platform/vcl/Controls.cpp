@@ -254,14 +254,14 @@ void TControl::WMMouseMove(TMessage& Message) {
 }
 
 void TControl::WMSetText(TMessage& Message) {
+    // A window keeps its own copy of the text as well.
+    DefaultHandler(Message);
     const char* text = reinterpret_cast<const char*>(Message.LParam);
     String v = text ? String(text) : String();
+    Message.Result = 1;
     if (v != FText) {
         FText = v;
-        Message.Result = 1;
         Perform(CM_TEXTCHANGED, 0, 0);
-    } else {
-        Message.Result = 1;
     }
 }
 
@@ -1359,9 +1359,7 @@ void TWinControl::CMVisibleChanged(TMessage&) {
     UpdateControlState();
 }
 
-void TWinControl::CMTextChanged(TMessage&) {
-    if (FHandle) ::SetWindowText(FHandle, FText.c_str());
-}
+void TWinControl::CMTextChanged(TMessage& Message) { TControl::CMTextChanged(Message); }
 
 void TWinControl::CMColorChanged(TMessage& Message) {
     TControl::CMColorChanged(Message);

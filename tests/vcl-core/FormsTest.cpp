@@ -486,3 +486,36 @@ TEST_F(FormsTest, OwnedFormsRunOnDestroyWhenTheirOwnerGoes) {
     owner->Free();
     EXPECT_EQ(Trace, (std::vector<std::string>{"OnDestroy field box", "destructor"}));
 }
+
+TEST_F(FormsTest, CaptionGoesThroughSetTextToTheWindowAndTextChanged) {
+    class TWatch : public TCustomControl {
+    public:
+        using TCustomControl::TCustomControl;
+        int Changes = 0;
+
+    protected:
+        void CMTextChanged(TMessage& M) override {
+            ++Changes;
+            TCustomControl::CMTextChanged(M);
+        }
+    };
+    auto* f = New<TForm>(nullptr);
+    auto* w = New<TWatch>(f);
+    w->SetParent(f);
+    w->SetCaption("before");  // no window yet
+    f->Show();
+    char buf[64] = {};
+    GetWindowText(w->GetHandle(), buf, sizeof buf);
+    EXPECT_STREQ(buf, "before");
+    w->SetText("after");
+    w->SetText("after");  // unchanged: no notice
+    GetWindowText(w->GetHandle(), buf, sizeof buf);
+    EXPECT_STREQ(buf, "after");
+    EXPECT_EQ(w->GetCaption(), "after");
+    EXPECT_EQ(w->Changes, 2);
+    // Text set from outside through the window reaches the control.
+    SetWindowText(w->GetHandle(), "outside");
+    EXPECT_EQ(w->GetText(), "outside");
+    EXPECT_EQ(w->Changes, 3);
+    f->Free();
+}
