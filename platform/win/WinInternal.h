@@ -68,6 +68,7 @@ struct Wnd {
     RECT updateRect;
     bool eraseNeeded = false;
     bool ncPaintNeeded = false;
+    bool noRedraw = false;  // WM_SETREDRAW FALSE: invalidation is ignored
     // Leave tracking.
     DWORD trackFlags = 0;
     // Surface of a top-level window: 32-bit BGRA, window size, top-down.

@@ -144,7 +144,7 @@ HDC MakeDC(Wnd* w, DCEntry e) {
 }
 
 void InvalidateTree(Wnd* w, const RECT* r, bool erase, bool frame, int children) {
-    if (!VisibleChain(w)) return;
+    if (!VisibleChain(w) || w->noRedraw) return;
     RECT cr{0, 0, w->client.Width(), w->client.Height()};
     RECT x = r ? Intersect(*r, cr) : cr;
     if (!Empty(x)) {

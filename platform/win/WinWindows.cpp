@@ -742,6 +742,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
+        case WM_SETREDRAW: {
+            // While redrawing is off, invalidation is ignored; turning it on repaints nothing
+            // by itself (the caller invalidates), as on the original.
+            auto lk = Lock();
+            if (Wnd* w = W(hwnd)) w->noRedraw = !wParam;
+            return 0;
+        }
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;

@@ -100,11 +100,20 @@ TEST_F(PaintTest, InvalidationCollectsAnAreaThatBeginPaintHandsOut) {
     // Nothing left to paint: no WM_PAINT from the queue either.
     Drain();
     EXPECT_EQ(paints, 1);
+    // With redrawing switched off, invalidation is ignored.
+    SendMessage(h, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
+    SendMessage(h, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    EXPECT_TRUE(GetUpdateRect(h, &upd, FALSE));
+    Drain();
+    EXPECT_EQ(paints, 2);
     // Invalid areas of a hidden window bring no WM_PAINT.
     ShowWindow(h, SW_HIDE);
     InvalidateRect(h, nullptr, TRUE);
     Drain();
-    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(paints, 2);
     DestroyWindow(h);
     UnregisterClass("TalvenorPainter", ThisModuleHandle());
 }
