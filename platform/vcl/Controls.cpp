@@ -927,7 +927,7 @@ void TWinControl::WMNCDestroy(TMessage& Message) {
 
 TControl* TWinControl::GetControl(int Index) const {
     int n = static_cast<int>(FControls.size());
-    if (Index < 0 || Index >= GetControlCount() + static_cast<int>(FWinControls.size()) - n + n)
+    if (Index < 0 || Index >= GetControlCount())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     if (Index < n) return FControls[static_cast<size_t>(Index)];
     return FWinControls[static_cast<size_t>(Index - n)];

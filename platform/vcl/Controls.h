@@ -467,7 +467,8 @@ public:
     // Destroys the window; it is made again when next needed.
     void DestroyHandle();
 
-    int GetControlCount() const { return static_cast<int>(FControls.size()); }
+    // Children without windows first, then the windowed ones, each in Z order.
+    int GetControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
     TControl* GetControl(int Index) const;  // Controls[Index]
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);

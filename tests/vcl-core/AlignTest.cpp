@@ -60,6 +60,9 @@ TEST_F(AlignTest, OrderOfSidesAndClientFill) {
     };
     for (auto& c : cases) EXPECT_EQ(c.box->GetBoundsRect(), c.expect) << c.name;
 
+    ASSERT_EQ(panel->GetControlCount(), 5);
+    EXPECT_EQ(panel->GetControl(0), client);
+    EXPECT_THROW(panel->GetControl(5), EListError);
     // Realigned when the container changes size.
     panel->SetBounds(0, 0, 300, 100);
     EXPECT_EQ(right->GetBoundsRect(), Rect(271, 17, 291, 76));

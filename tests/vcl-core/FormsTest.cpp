@@ -519,3 +519,35 @@ TEST_F(FormsTest, CaptionGoesThroughSetTextToTheWindowAndTextChanged) {
     EXPECT_EQ(w->Changes, 3);
     f->Free();
 }
+
+TEST_F(FormsTest, ActivationMovesBetweenForms) {
+    std::vector<std::string> ev;
+    auto make = [&](const char* name, int x) {
+        auto* f = New<TForm>(nullptr);
+        f->SetBounds(x, 100, 200, 150);
+        auto* box = New<TFocusBox>(f);
+        box->SetParent(f);
+        std::string n = name;
+        f->OnActivate = TNotifyEvent([&ev, n](TObject*) { ev.push_back("activate " + n); });
+        f->OnDeactivate = TNotifyEvent([&ev, n](TObject*) { ev.push_back("deactivate " + n); });
+        return std::make_pair(f, box);
+    };
+    auto [f1, b1] = make("one", 50);
+    auto [f2, b2] = make("two", 400);
+    f1->Show();
+    Pump();
+    EXPECT_EQ(GetFocus(), b1->GetHandle());  // activation focuses the first tab stop
+    f2->Show();
+    Pump();
+    EXPECT_EQ(GetFocus(), b2->GetHandle());
+    EXPECT_EQ(VclScreen()->GetActiveForm(), f2);
+    // Clicking the first form's control gives it back the focus.
+    TPoint p = b1->ClientToScreen(Point(5, 5));
+    InjectClick(p.x, p.y);
+    Pump();
+    EXPECT_EQ(GetFocus(), b1->GetHandle());
+    EXPECT_EQ(ev, (std::vector<std::string>{"activate one", "deactivate one", "activate two", "deactivate two",
+                                            "activate one"}));
+    f2->Free();
+    f1->Free();
+}
