@@ -114,7 +114,9 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 void TComponent::ValidateInsert(TComponent*) {}
 
 void TComponent::InsertComponent(TComponent* AComponent) {
-    if (!AComponent) return;
+    if (!AComponent || AComponent->FOwner == this) return;
+    // One owner at a time: a component owned twice would be freed twice.
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     ValidateInsert(AComponent);
     if (!AComponent->FName.empty()) ValidateRename(AComponent, String(), AComponent->FName);
     Insert(AComponent);

@@ -836,20 +836,6 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 void TWinControl::CreateHandle() {
     if (FHandle) return;
     CreateWnd();
-    // Windowed children keep their Z order under this window.
-    if (FParent) {
-        auto& sib = FParent->FWinControls;
-        auto it = std::find(sib.begin(), sib.end(), this);
-        HWND after = HWND_TOP;
-        if (it != sib.end()) {
-            for (auto j = it + 1; j != sib.end(); ++j)
-                if ((*j)->FHandle) {
-                    after = (*j)->FHandle;
-                    break;
-                }
-        }
-        (void)after;
-    }
     // The window's real client size decides the children's places.
     Realign();
 }

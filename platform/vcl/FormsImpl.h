@@ -196,7 +196,9 @@ public:
     void Run();
     // Handles every waiting message (and queued action), then returns.
     void ProcessMessages();
-    // Handles one message; waits (idle) when there is none.
+    // Handles one message; when there is none, runs one queued action or waits.
+    // Under the manual clock with nothing queued there is nothing to wait for:
+    // it raises EInvalidOperation instead of hanging (a modal loop ends with it).
     void HandleMessage();
     void Terminate();
     bool GetTerminated() const { return FTerminated; }

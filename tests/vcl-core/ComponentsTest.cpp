@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,19 @@ TEST(Components, RemoveFreeNotificationStopsTheNotice) {
     FreeAndNil(p);
     EXPECT_EQ(p, nullptr);
     FreeAndNil(p);  // nil is fine
+}
+
+TEST(Components, InsertingIntoAnotherOwnerMovesTheComponent) {
+    Log.clear();
+    auto* first = New<TProbe>(nullptr, "first");
+    auto* second = New<TProbe>(nullptr, "second");
+    auto* c = New<TProbe>(first, "c");
+    second->InsertComponent(c);
+    EXPECT_EQ(first->GetComponentCount(), 0);
+    EXPECT_EQ(c->GetOwner(), second);
+    first->Free();
+    second->Free();  // c is freed once, by its one owner (ASan)
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "~c"), 1);
 }
 
 TEST(Components, LoadingBracketsCallLoadedOnce) {
