@@ -195,6 +195,8 @@ bool MessageFor(const InputEvent& ev, UINT& msg, bool& client, LRESULT hit) {
 
 }  // namespace
 
+UINT KeyScanCodeOf(UINT vk) { return KeyScanCode(vk); }
+
 bool InputMessageNumber(const InputEvent& ev, UINT& msg) {
     bool client;
     return MessageFor(ev, msg, client, ev.hitKnown ? ev.hit : HTCLIENT);
@@ -676,6 +678,8 @@ UINT CharForKey(UINT vk, bool shift, bool caps, bool ctrl) {
 }
 
 }  // namespace
+
+UINT winsys::CharOfKey(UINT vk, bool shift) { return CharForKey(vk, shift, false, false); }
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;

@@ -69,6 +69,7 @@ struct Wnd {
     bool eraseNeeded = false;
     bool ncPaintNeeded = false;
     bool noRedraw = false;  // WM_SETREDRAW FALSE: invalidation is ignored
+    SCROLLINFO scroll[2];   // SB_HORZ, SB_VERT
     // Leave tracking.
     DWORD trackFlags = 0;
     // Surface of a top-level window: 32-bit BGRA, window size, top-down.
@@ -202,6 +203,12 @@ struct State {
     uint64_t generation = 0;  // bumped by every change the screen could show
     HWND lockedUpdate = 0;
 
+    // Caret.
+    HWND caretWnd = 0;
+    POINT caretPos;
+    SIZE caretSize;
+    int caretShown = 0;
+
     // Clipboard.
     std::string clipboard;
     bool clipboardHasText = false;
@@ -260,6 +267,8 @@ bool InputMessageNumber(const InputEvent& ev, UINT& msg);  // lock held; best gu
 std::shared_ptr<WndClass> FindClass(const char* name, HINSTANCE inst);  // lock held
 void SetError(DWORD e);
 void MarkDueTimers(uint64_t now);  // lock held
+UINT KeyScanCodeOf(UINT vk);
+UINT CharOfKey(UINT vk, bool shift);
 // Painting (WinPaint.cpp). Lock NOT held unless stated.
 void InvalidateForPos(HWND h, const RECT& oldScreen, bool moved, bool sized, bool shown, bool hidden, bool frame,
                       bool zchanged);

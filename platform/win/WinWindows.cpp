@@ -384,6 +384,7 @@ void DestroyWindowTree(HWND h) {
         }
         if (s.capture == *it) s.capture = 0;
         if (s.hoverWnd == *it) s.hoverWnd = 0;
+        if (s.caretWnd == *it) s.caretWnd = 0;
         if (s.lastClickWnd == *it) s.lastClickValid = false;
         PurgeMessagesFor(*it);
         ReleaseWindowResources(w);
@@ -532,6 +533,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         w->thread = CurrentThread();
         w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
         w->messageOnly = messageOnly;
+        for (auto& bar : w->scroll) bar.nMax = 100;  // the standard bars' default range
         w->window = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
         w->client = w->window;
         Wnd* raw = w.get();

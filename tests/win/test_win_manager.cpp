@@ -680,4 +680,27 @@ TEST_F(WinTest, LosingTheDisplayFocusDeactivatesAndReturns) {
     EXPECT_EQ(Of(WM_ACTIVATEAPP).at(0).wParam, static_cast<WPARAM>(TRUE));
 }
 
+TEST_F(WinTest, ScrollBarStateClampsThePositionAndShowingABarTakesClientSpace) {
+    HWND h = Make("w", WS_POPUP, 0, 0, 200, 100);
+    int lo = -1, hi = -1;
+    GetScrollRange(h, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 500;
+    EXPECT_EQ(SetScrollInfo(h, SB_VERT, &si, TRUE), 90);  // the last page starts at 90
+    EXPECT_EQ(SetScrollPos(h, SB_VERT, -5, TRUE), 90);
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 0);
+    ShowScrollBar(h, SB_VERT, TRUE);
+    EXPECT_EQ(CliRect(h), (RECT{0, 0, 184, 100}));
+    ShowScrollBar(h, SB_VERT, FALSE);
+    EXPECT_EQ(CliRect(h), (RECT{0, 0, 200, 100}));
+    EXPECT_EQ(MapVirtualKey('A', MAPVK_VK_TO_VSC), 0x1Eu);
+    EXPECT_EQ(MapVirtualKey(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
+}
+
 }  // namespace
