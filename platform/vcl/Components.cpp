@@ -3,19 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#ifndef TALVENOR_HAVE_CLASSES_H
-void TPersistent::Assign(TPersistent* Source) {
-    if (Source) {
-        Source->AssignTo(this);
-        return;
-    }
-    throw EConvertError("Cannot assign a nil to a " + ClassName());
-}
-void TPersistent::AssignTo(TPersistent* Dest) {
-    throw EConvertError("Cannot assign a " + ClassName() + " to a " + (Dest ? Dest->ClassName() : String("nil")));
-}
-#endif
-
 namespace {
 bool SameText(const String& a, const String& b) {
     if (a.size() != b.size()) return false;

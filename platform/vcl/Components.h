@@ -11,22 +11,9 @@
 
 #include <vector>
 
+#include "Classes.h"   // TPersistent
 #include "Graphics.h"  // TEnumSet
 #include "System.h"
-
-#if __has_include("Classes.h")
-#include "Classes.h"
-#define TALVENOR_HAVE_CLASSES_H 1
-#else
-// Until the runtime's persistent class is available, a root with the same role.
-class TPersistent : public TObject {
-public:
-    virtual void Assign(TPersistent* Source);
-
-protected:
-    virtual void AssignTo(TPersistent* Dest);
-};
-#endif
 
 TALVENOR_DECLARE_EXCEPTION(EComponentError, Exception)
 
