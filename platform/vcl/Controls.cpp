@@ -80,6 +80,18 @@ void TSizeConstraints::SetMaxHeight(int Value) {
     if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMinHeight = FMaxHeight;
     Change();
 }
+void TSizeConstraints::AssignTo(TPersistent* Dest) {
+    if (auto* d = dynamic_cast<TSizeConstraints*>(Dest)) {
+        d->FMinWidth = FMinWidth;
+        d->FMinHeight = FMinHeight;
+        d->FMaxWidth = FMaxWidth;
+        d->FMaxHeight = FMaxHeight;
+        d->Change();
+        return;
+    }
+    TPersistent::AssignTo(Dest);
+}
+
 void TSizeConstraints::Change() {
     if (FControl) FControl->SetBounds(FControl->GetLeft(), FControl->GetTop(), FControl->GetWidth(), FControl->GetHeight());
     OnChange(this);
@@ -1214,6 +1226,10 @@ void TWinControl::Dispatch(TMessage& Message) {
         case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
         case CM_DIALOGKEY: CMDialogKey(Message); break;
         case CM_DOCKCLIENT: CMDockClient(Message); break;
+        case CM_SHOWHINTCHANGED:
+            DefaultHandler(Message);
+            NotifyControls(CM_PARENTSHOWHINTCHANGED);
+            break;
         case CN_KEYDOWN:
         case CN_SYSKEYDOWN: {
             // Dialog keys (tab, arrows, enter, escape) go to the form unless the

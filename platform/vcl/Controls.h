@@ -151,6 +151,9 @@ public:
     void SetMaxHeight(int Value);
     TNotifyEvent OnChange;
 
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     void Change();
     TControl* FControl;

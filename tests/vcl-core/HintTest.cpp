@@ -173,6 +173,23 @@ TEST_F(HintTest, HintShowMessageCanCancelOrChangeTheHint) {
     EXPECT_EQ(Rec.Events.back(), "hide");
 }
 
+TEST_F(HintTest, ChildrenFollowTheirParentsShowHint) {
+    auto* panel = New<TCustomControl>(Form);
+    panel->SetBounds(150, 100, 100, 80);
+    panel->SetParent(Form);
+    panel->SetHint("Panel");
+    auto* inner = New<TSpot>(Form);
+    inner->SetBounds(10, 10, 20, 20);
+    inner->SetParent(panel);
+    EXPECT_FALSE(inner->GetShowHint());
+    panel->SetShowHint(true);
+    EXPECT_TRUE(inner->GetShowHint());  // through ParentShowHint
+    // The hint text comes from the nearest control that has one.
+    MoveTo(inner, 5, 5);
+    Advance(500);
+    EXPECT_EQ(Rec.Events, (std::vector<std::string>{"show Panel"}));
+}
+
 TEST_F(HintTest, MouseEnterAndLeaveFollowThePointer) {
     std::vector<std::string> seen;
     Save->OnMouseEnter = TNotifyEvent([&](TObject*) { seen.push_back("enter save"); });
