@@ -62,7 +62,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         c->Perform(WM_PAINT, static_cast<WPARAM>(DC), 0);
         RestoreDC(DC, saved);
     }
-    // Windowed children painted into this DC (PaintTo) are handled by PaintTo.
+    // A dock site's manager paints the grabbers of its clients over the rest.
+    if (FDockSite && FUseDockManager && FDockManager) FDockManager->PaintSite(DC);
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

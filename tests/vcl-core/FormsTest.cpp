@@ -551,3 +551,26 @@ TEST_F(FormsTest, ActivationMovesBetweenForms) {
     f2->Free();
     f1->Free();
 }
+
+TEST_F(FormsTest, FormEmbeddedInAForeignWindow) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.hInstance = ThisModuleHandle();
+    wc.lpszClassName = "TTestHostArea";
+    RegisterClass(&wc);
+    HWND host = CreateWindowEx(0, "TTestHostArea", "", WS_POPUP | WS_VISIBLE, 300, 200, 500, 400, 0, 0, ThisModuleHandle(),
+                               nullptr);
+    ASSERT_NE(host, 0u);
+    auto* page = New<TForm>(nullptr);
+    page->SetBorderStyle(bsNone);
+    page->SetParentWindow(host);
+    page->SetBounds(10, 20, 200, 100);
+    page->Show();
+    Pump();
+    EXPECT_EQ(GetParent(page->GetHandle()), host);
+    EXPECT_TRUE(GetWindowLong(page->GetHandle(), GWL_STYLE) & static_cast<LONG>(WS_CHILD));
+    EXPECT_TRUE(IsWindowVisible(page->GetHandle()));
+    EXPECT_EQ(page->ClientToScreen(Point(0, 0)), Point(310, 220));
+    page->Free();
+    DestroyWindow(host);
+}

@@ -112,6 +112,12 @@ TEST_F(PaintTest, DockTreeStacksClientsWithGrabbers) {
     EXPECT_EQ(a->GetParent(), site);
     EXPECT_EQ(a->GetBoundsRect(), Rect(12, 0, 100, 60));
     EXPECT_EQ(b->GetBoundsRect(), Rect(112, 0, 200, 60));
+    f->Show();
+    Pump();
+    // The grabber strips are painted in the button face colour.
+    DesktopImage img = CaptureWindow(f->GetHandle());
+    EXPECT_EQ(img.ColorAt(5, 30), static_cast<COLORREF>(ColorToRGB(clBtnFace)));
+    EXPECT_EQ(img.ColorAt(50, 30), RGB(255, 0, 0));
     site->UndockClient(a);
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(b->GetBoundsRect(), Rect(12, 0, 200, 60));
