@@ -574,3 +574,34 @@ TEST_F(FormsTest, FormEmbeddedInAForeignWindow) {
     page->Free();
     DestroyWindow(host);
 }
+
+TEST_F(FormsTest, WindowProcHookSeesMessagesAndIsRestored) {
+    auto* f = New<TForm>(nullptr);
+    f->SetBounds(100, 100, 200, 100);
+    EXPECT_TRUE(f->WindowProc == TWndMethod(f, &TControl::WndProc));
+    TWndMethod old = f->WindowProc;
+    int showing = 0, posChanged = 0, swallowed = 0;
+    f->WindowProc = TWndMethod([&](TMessage& M) {
+        if (M.Msg == CM_SHOWINGCHANGED) ++showing;
+        if (M.Msg == WM_WINDOWPOSCHANGED) ++posChanged;
+        if (M.Msg == WM_USER + 7) {
+            ++swallowed;
+            M.Result = 42;
+            return;  // never reaches the form
+        }
+        old(M);
+    });
+    f->Show();
+    f->SetBounds(120, 100, 200, 100);
+    EXPECT_EQ(showing, 1);
+    EXPECT_GE(posChanged, 1);
+    EXPECT_EQ(f->GetLeft(), 120);  // the old procedure still ran
+    EXPECT_EQ(SendMessage(f->GetHandle(), WM_USER + 7, 0, 0), 42);
+    EXPECT_EQ(f->Perform(WM_USER + 7, 0, 0), 42);
+    EXPECT_EQ(swallowed, 2);
+    f->WindowProc = old;
+    EXPECT_TRUE(f->WindowProc == TWndMethod(f, &TControl::WndProc));
+    f->Hide();
+    EXPECT_EQ(showing, 1);
+    f->Free();
+}
