@@ -401,7 +401,16 @@ void TCustomForm::Release() {
     PostMessage(GetHandle(), CM_RELEASE, 0, 0);
 }
 
-void TCustomForm::CMRelease(TMessage&) { Free(); }
+void TCustomForm::CMRelease(TMessage&) {
+    if (FFormState.Contains(fsModal)) {
+        // Freeing a form inside its own modal loop would pull the loop from under
+        // itself: end the loop first, the release follows it.
+        FReleaseAfterModal = true;
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        return;
+    }
+    Free();
+}
 
 TModalResult TCustomForm::ShowModal() {
     if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
@@ -428,6 +437,11 @@ TModalResult TCustomForm::ShowModal() {
         if (activeWindow && ::IsWindow(activeWindow)) ::SetActiveWindow(activeWindow);
         FFormState.Exclude(fsModal);
         if (app) app->ModalFinished();
+        if (FReleaseAfterModal) {
+            FReleaseAfterModal = false;
+            FReleasePosted = false;
+            Release();
+        }
     };
     try {
         try {

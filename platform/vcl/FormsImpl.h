@@ -147,6 +147,7 @@ protected:
     int FFocusCount = 0;
     bool FReleasePosted = false;
     bool FDestroyRan = false;
+    bool FReleaseAfterModal = false;
 };
 
 class TForm : public TCustomForm {

@@ -174,13 +174,21 @@ TEST_F(FormsTest, FreeOnCloseDialogFreedAgainByItsCaller) {
     Pump();
     EXPECT_EQ(TSelfFreeing::Count, 2);
 
+    // Released from inside its own modal loop: the loop ends first, then it goes.
+    auto* g = New<TSelfFreeing>(nullptr);
+    App->QueueAction([&] { g->Release(); });
+    EXPECT_EQ(g->ShowModal(), mrCancel);
+    EXPECT_EQ(TSelfFreeing::Count, 2);
+    Pump();
+    EXPECT_EQ(TSelfFreeing::Count, 3);
+
     // A modeless form closed with caFree goes the same way.
     auto* f = New<TSelfFreeing>(nullptr);
     f->Show();
     f->Close();
-    EXPECT_EQ(TSelfFreeing::Count, 2);
-    Pump();
     EXPECT_EQ(TSelfFreeing::Count, 3);
+    Pump();
+    EXPECT_EQ(TSelfFreeing::Count, 4);
 }
 
 TEST_F(FormsTest, CloseQueryAndCloseActions) {
