@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Clock.h"
+#include "Desktop.h"
+#include "Input.h"
+#include "f_ShadowFrame.h"
+
+namespace {
+
+// A borderless form painted in one colour; counts what reaches its own WndProc and
+// raises on WM_APP + 1.
+class TOwnerForm : public TForm {
+public:
+    explicit TOwnerForm(TComponent* AOwner) : TForm(AOwner) {
+        SetBorderStyle(bsNone);
+        SetColor(clRed);
+    }
+    std::vector<UINT> Seen;
+    void WndProc(TMessage& Message) override {
+        Seen.push_back(Message.Msg);
+        if (Message.Msg == WM_APP + 1) throw Exception("owner's own failure");
+        TForm::WndProc(Message);
+    }
+};
+
+// Wraps the owner's WindowProc as installed last (so around the shadow's hook).
+struct TOuterHook {
+    explicit TOuterHook(TWndMethod I) : Inner(std::move(I)) {}
+    TWndMethod Inner;
+    std::vector<UINT> Seen;
+    std::function<void(TMessage&, bool After)> Probe;
+    bool Swallow = false;
+    void Proc(TMessage& M) {
+        Seen.push_back(M.Msg);
+        if (Swallow && (M.Msg == WM_WINDOWPOSCHANGING || M.Msg == WM_WINDOWPOSCHANGED || M.Msg == WM_SIZE)) return;
+        if (Probe) Probe(M, false);
+        Inner(M);
+        if (Probe) Probe(M, true);
+    }
+};
+
+class ShadowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::UseManual();
+        Owner = New<TOwnerForm>(nullptr);
+        Owner->SetBounds(200, 150, 240, 160);
+        Owner->Show();
+        Shadow = New<TFormShadow>(Owner);
+        Shadow->SetOwnerForm(Owner);
+    }
+    void TearDown() override {
+        if (Owner) Owner->Free();
+        VclApplication()->ProcessMessages();
+        Clock::UseReal();
+    }
+    void Advance(uint64_t Ms) {
+        Clock::Advance(Ms);
+        VclApplication()->ProcessMessages();
+    }
+    void Activate() {
+        Shadow->SetActive(true);
+        Advance(20);
+    }
+    HWND Sh() { return Shadow->GetHandle(); }
+    RECT ShadowRect() {
+        RECT R{};
+        GetWindowRect(Sh(), &R);
+        return R;
+    }
+    bool DirectlyBelowOwner() { return GetWindow(Owner->GetHandle(), GW_HWNDNEXT) == Sh(); }
+    uint32_t Surface(int X, int Y) { return CaptureWindowSurface(Sh()).At(X, Y); }
+
+    TOwnerForm* Owner = nullptr;
+    TFormShadow* Shadow = nullptr;
+};
+
+int Alpha(uint32_t P) { return static_cast<int>(P >> 24); }
+
+}  // namespace
+
+TEST_F(ShadowTest, ActivationBuildsPlacesAndShowsBelowTheOwner) {
+    Shadow->SetActive(true);
+    EXPECT_FALSE(Shadow->GetActive());  // only at the tick
+    Advance(19);
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    Advance(1);
+    EXPECT_TRUE(Shadow->GetActive());
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    EXPECT_EQ(ShadowRect(), Rect(184, 134, 184 + 272, 134 + 192));
+    EXPECT_TRUE(DirectlyBelowOwner());
+    EXPECT_EQ(GetWindowLong(Sh(), GWL_EXSTYLE) & 0x08080080, 0x08080080);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(Sh(), GWL_STYLE)) & ~WS_VISIBLE, WS_POPUP);
+    EXPECT_NE(GetActiveWindow(), Sh());
+
+    // The timer chain: refresh 200 ms later copies the owner's pixels in, opaque.
+    EXPECT_EQ(Shadow->GetTimer()->GetInterval(), 200u);
+    EXPECT_TRUE(Shadow->GetTimer()->GetEnabled());
+    EXPECT_NE(Surface(16 + 50, 16 + 50), 0xFFFF0000u);  // not the owner's pixels yet
+    Advance(200);
+    uint32_t P = Surface(16 + 50, 16 + 50);
+    EXPECT_EQ(P, 0xFFFF0000u);  // red, opaque
+    EXPECT_EQ(Shadow->GetTimer()->GetInterval(), 5000u);
+    EXPECT_TRUE(Shadow->GetTimer()->GetEnabled());
+    Advance(5000);
+    EXPECT_TRUE(Shadow->GetTimer()->GetEnabled());  // the watchdog repeats
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+}
+
+TEST_F(ShadowTest, StripsAroundTheThresholds) {
+    Activate();
+    struct Case {
+        int W, H;
+    };
+    const Case Cases[] = {{16, 16}, {30, 30}, {31, 31}, {32, 32}, {33, 30}, {31, 33}, {63, 64}, {64, 63}, {65, 65}, {200, 40}};
+    for (const Case& C : Cases) {
+        Shadow->BuildRectShadow(C.W, C.H);
+        TBitmap* B = Shadow->GetShadowBitmap();
+        ASSERT_EQ(B->GetWidth(), C.W + 32);
+        ASSERT_EQ(B->GetHeight(), C.H + 32);
+        int IW = C.W + 32, IH = C.H + 32;
+        for (int Y = 0; Y < IH; ++Y)
+            for (int X = 0; X < IW; ++X) {
+                bool Under = X >= 16 && X < IW - 16 && Y >= 16 && Y < IH - 16;
+                if (Under) continue;
+                const uint8_t* P = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
+                // Black shadow, premultiplied: no colour, and nothing left unwritten (white).
+                ASSERT_EQ(P[0] | P[1] | P[2], 0) << C.W << "x" << C.H << " at " << X << "," << Y;
+                ASSERT_LT(P[3], 255) << C.W << "x" << C.H << " at " << X << "," << Y;
+            }
+        // Soft: faint at the outer edge, denser toward the owner, the same along an edge.
+        auto A = [&](int X, int Y) { return static_cast<const uint8_t*>(B->GetScanLine(Y))[4 * X + 3]; };
+        EXPECT_LT(A(IW / 2, 0), A(IW / 2, 15)) << C.W << "x" << C.H;
+        EXPECT_LT(A(0, IH / 2), A(15, IH / 2)) << C.W << "x" << C.H;
+        EXPECT_LT(A(0, 0), 40);
+        if (C.W >= 40) {
+            EXPECT_EQ(A(40, 10), A(IW - 40, 10));
+            EXPECT_EQ(A(40, IH - 10), A(IW - 40, IH - 10));
+        }
+        if (C.H >= 40) {
+            EXPECT_EQ(A(10, 40), A(10, IH - 40));
+            EXPECT_EQ(A(IW - 10, 40), A(IW - 10, IH - 40));
+        }
+        // The four sides are mirror images.
+        EXPECT_EQ(A(5, IH / 2), A(IW - 6, IH / 2));
+        EXPECT_EQ(A(IW / 2, 5), A(IW / 2, IH - 6));
+    }
+}
+
+TEST_F(ShadowTest, ShrinkBuildsBeforeTheChangeGrowthAfter) {
+    Activate();
+    TOuterHook Hook(Owner->WindowProc);
+    Owner->WindowProc = TWndMethod(&Hook, &TOuterHook::Proc);
+    std::vector<int> WidthAt;  // image width after WM_WINDOWPOSCHANGING, before WM_WINDOWPOSCHANGED
+    Hook.Probe = [&](TMessage& M, bool After) {
+        if ((M.Msg == WM_WINDOWPOSCHANGING && After) || (M.Msg == WM_WINDOWPOSCHANGED && !After))
+            WidthAt.push_back(Shadow->GetShadowBitmap()->GetWidth());
+    };
+    Owner->SetBounds(210, 160, 100, 80);  // shrink
+    ASSERT_EQ(WidthAt.size(), 2u);
+    EXPECT_EQ(WidthAt[0], 132);
+    EXPECT_EQ(ShadowRect(), Rect(194, 144, 194 + 132, 144 + 112));
+    WidthAt.clear();
+    Owner->SetBounds(210, 160, 300, 200);  // growth
+    ASSERT_EQ(WidthAt.size(), 2u);
+    EXPECT_EQ(WidthAt[0], 132);
+    EXPECT_EQ(WidthAt[1], 132);
+    EXPECT_EQ(Shadow->GetShadowBitmap()->GetWidth(), 332);
+    EXPECT_EQ(ShadowRect(), Rect(194, 144, 194 + 332, 144 + 232));
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    EXPECT_EQ(Shadow->GetTimer()->GetInterval(), 200u);  // refresh restarted
+    Owner->WindowProc = Hook.Inner;
+}
+
+TEST_F(ShadowTest, PureMoveKeepsTheImage) {
+    Activate();
+    Advance(200);
+    DesktopImage Before = CaptureWindowSurface(Sh());
+    TBitmap* Image = Shadow->GetShadowBitmap();
+    Owner->SetBounds(321, 123, 240, 160);
+    EXPECT_EQ(ShadowRect(), Rect(305, 107, 305 + 272, 107 + 192));
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    EXPECT_TRUE(DirectlyBelowOwner());
+    EXPECT_EQ(Shadow->GetShadowBitmap(), Image);
+    EXPECT_EQ(CaptureWindowSurface(Sh()).Pixels, Before.Pixels);
+
+    Shadow->SetOffset(3);
+    Owner->SetBounds(300, 100, 240, 160);
+    EXPECT_EQ(ShadowRect(), Rect(287, 87, 287 + 272, 87 + 192));
+}
+
+TEST_F(ShadowTest, MinimiseAndMaximiseHideRestoreShows) {
+    Activate();
+    ShowWindow(Owner->GetHandle(), SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    ShowWindow(Owner->GetHandle(), SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    ShowWindow(Owner->GetHandle(), SW_MAXIMIZE);
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    ShowWindow(Owner->GetHandle(), SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    EXPECT_TRUE(DirectlyBelowOwner());
+    Owner->Hide();
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+}
+
+TEST_F(ShadowTest, ClicksPassThroughToTheWindowBelow) {
+    TForm* Below = New<TForm>(nullptr);
+    Below->SetBorderStyle(bsNone);
+    Below->SetBounds(100, 100, 500, 400);
+    Below->Show();
+    int Downs = 0;
+    Below->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; });
+    SetWindowPos(Owner->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Activate();
+    ASSERT_TRUE(IsWindowVisible(Sh()));
+    InjectClick(200 - 8, 150 + 40);  // on the shadow, beside the owner
+    VclApplication()->ProcessMessages();
+    EXPECT_EQ(Downs, 1);
+    EXPECT_NE(GetActiveWindow(), Sh());
+    Below->Free();
+}
+
+TEST_F(ShadowTest, WatchdogHidesWhenTheOwnerVanishesSilently) {
+    Activate();
+    Advance(200);
+    TOuterHook Hook(Owner->WindowProc);
+    Hook.Swallow = true;  // the shadow does not hear of the hide
+    Owner->WindowProc = TWndMethod(&Hook, &TOuterHook::Proc);
+    ShowWindow(Owner->GetHandle(), SW_HIDE);
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    Advance(5000);
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    EXPECT_FALSE(Shadow->GetWatching());
+    Owner->WindowProc = Hook.Inner;
+}
+
+TEST_F(ShadowTest, TheOwnerGetsEveryMessageAndKeepsItsExceptions) {
+    TOuterHook Hook(Owner->WindowProc);
+    Owner->WindowProc = TWndMethod(&Hook, &TOuterHook::Proc);
+    Owner->Seen.clear();
+    Activate();
+    Owner->SetBounds(220, 170, 100, 90);
+    Owner->SetBounds(250, 170, 300, 190);
+    ShowWindow(Owner->GetHandle(), SW_MINIMIZE);
+    ShowWindow(Owner->GetHandle(), SW_RESTORE);
+    SendMessage(Owner->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessage(Owner->GetHandle(), WM_SETCURSOR, Owner->GetHandle(), HTCLIENT);
+    EXPECT_EQ(Owner->Seen, Hook.Seen);
+    EXPECT_GT(Owner->Seen.size(), 10u);
+    EXPECT_THROW(Owner->Perform(WM_APP + 1, 0, 0), Exception);
+    Owner->WindowProc = Hook.Inner;
+}
+
+TEST_F(ShadowTest, DestroyingTheOwnerHidesAndDetaches) {
+    Activate();
+    HWND H = Sh();
+    ASSERT_TRUE(IsWindowVisible(H));
+    Owner->Free();  // frees the shadow with it
+    Owner = nullptr;
+    EXPECT_FALSE(IsWindow(H) && IsWindowVisible(H));
+}
+
+TEST_F(ShadowTest, RegionShadowFollowsTheShapeNotTheColours) {
+    auto Build = [&](TColor Colour) {
+        Owner->SetColor(Colour);
+        SetWindowRgn(Owner->GetHandle(), CreateEllipticRgn(0, 0, 240, 160), TRUE);
+        Shadow->SetActive(false);
+        Owner->SetBounds(200, 150, 239, 160);  // a new size makes the next activation build
+        Activate();
+        EXPECT_TRUE(Shadow->GetRegionMode());
+        return CaptureWindowSurface(Sh());
+    };
+    DesktopImage Red = Build(clRed);
+    DesktopImage Blue = Build(clBlue);
+    ASSERT_EQ(Red.Width, 239 + 32);
+    EXPECT_EQ(Red.Pixels, Blue.Pixels);
+    // Inside the owner's rectangle but outside its ellipse: shadow, not the owner.
+    uint32_t Corner = Red.At(16 + 20, 16 + 34);  // just outside the ellipse
+    EXPECT_GT(Alpha(Corner), 0);
+    EXPECT_EQ(Corner & 0xFFFFFF, 0u);
+    // Under the shape itself nothing of the shadow shows.
+    EXPECT_EQ(Red.At(16 + 120, 16 + 80), 0u);
+    // After the refresh the shape carries the owner's pixels; the corner keeps the shadow.
+    Advance(200);
+    EXPECT_EQ(CaptureWindowSurface(Sh()).At(16 + 120, 16 + 80), 0xFF0000FFu);
+    EXPECT_EQ(CaptureWindowSurface(Sh()).At(16 + 20, 16 + 34), Corner);
+}
