@@ -109,6 +109,15 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     if (GCaptureControl == this) GCaptureControl = nullptr;
+    // Deleted without Free: leave the parent's lists all the same (the dynamic type
+    // is gone, so by address).
+    if (FParent) {
+        auto drop = [this](auto& v) { v.erase(std::remove(v.begin(), v.end(), this), v.end()); };
+        drop(FParent->FControls);
+        drop(FParent->FWinControls);
+        drop(FParent->FTabList);
+        FParent = nullptr;
+    }
     delete FFont;
     delete FConstraints;
 }
@@ -740,6 +749,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+    for (TControl* c : FControls) c->FParent = nullptr;
+    for (TWinControl* c : FWinControls) c->FParent = nullptr;
     if (FHandle) {
         ControlMap().erase(FHandle);
         HWND h = FHandle;

@@ -141,3 +141,17 @@ TEST_F(AlignTest, WindowedChildrenAlignInsideTheRealClientArea) {
     EXPECT_EQ(rest->ClientToScreen(Point(1, 2)), Point(101, 142));
     form->Free();
 }
+
+TEST_F(AlignTest, ChildDeletedWithoutFreeLeavesItsParent) {
+    auto* form = New<TForm>(nullptr);
+    auto* panel = New<TCustomControl>(nullptr);
+    panel->SetParent(form);
+    auto* box = New<TBox>(nullptr);
+    box->SetParent(form);
+    ASSERT_EQ(form->GetControlCount(), 2);
+    delete box;
+    delete panel;
+    EXPECT_EQ(form->GetControlCount(), 0);
+    form->Realign();
+    form->Free();
+}
