@@ -112,12 +112,9 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
-    if (!FDestroyRan) {
-        // Both creation orders run OnDestroy here, while the form and its
-        // components are whole (also when the owner's going started this).
-        FDestroyRan = true;
-        DoDestroy();
-    }
+    // Both creation orders run OnDestroy here, while the form and its components
+    // are whole (also when the owner's going started this).
+    DoDestroy();
     if (TScreenBase* scr = VclScreen()) scr->RemoveForm(this);
     if (TApplicationBase* app = VclApplication())
         if (app->GetMainForm() == this) app->SetMainForm(nullptr);
@@ -134,6 +131,9 @@ void TCustomForm::DoCreate() {
 }
 
 void TCustomForm::DoDestroy() {
+    // Once, also when a derived form ran it earlier itself.
+    if (FDestroyRan) return;
+    FDestroyRan = true;
     try {
         OnDestroy(this);
     } catch (...) {

@@ -96,6 +96,7 @@ protected:
     // after OnCreate in the old creation order and before it in the new one.
     virtual void InitializeForm() {}
     virtual void DoCreate();
+    // Runs OnDestroy (once for the form's life).
     virtual void DoDestroy();
     virtual void DoShow();
     virtual void DoHide();

@@ -613,3 +613,24 @@ TEST_F(FormsTest, WindowProcHookSeesMessagesAndIsRestored) {
     EXPECT_EQ(showing, 1);
     f->Free();
 }
+
+TEST_F(FormsTest, OnDestroyRunsOnceWhenADerivedFormRunsItFirst) {
+    class TEarlyDestroy : public TForm {
+    public:
+        explicit TEarlyDestroy(TComponent* O) : TForm(O) {
+            OnDestroy = TNotifyEvent([this](TObject*) { ++Count; });
+        }
+        void BeforeDestruction() override {
+            DoDestroy();  // its own step first, as a base that hands work to another thread does
+            TForm::BeforeDestruction();
+        }
+        int Count = 0;
+        int* Out = nullptr;
+        ~TEarlyDestroy() override { *Out = Count; }
+    };
+    int count = -1;
+    auto* f = New<TEarlyDestroy>(nullptr);
+    f->Out = &count;
+    f->Free();
+    EXPECT_EQ(count, 1);
+}
