@@ -33,7 +33,7 @@ bench: deps $(RELEASE)/build.ninja
 # libFuzzer targets, built with clang; `make fuzz-run` runs each for FUZZ_SECONDS.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_FUZZ=ON -DTALVENOR_BENCH=OFF
-	cmake --build $(FUZZ) -j$(JOBS)
+	cmake --build $(FUZZ) --target fuzzers -j$(JOBS)
 
 fuzz-run: fuzz
 	@for f in $(FUZZ)/bin/fuzz_*; do echo "== $$f"; mkdir -p $(FUZZ)/corpus/$$(basename $$f); \
