@@ -1,0 +1,221 @@
+#include "MainFrame.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "ModuleLib.h"
+#include "ModuleLibHost.h"
+#include "Windows.h"
+
+namespace {
+
+using TRunProc = int32_t (*)(void*);
+
+int32_t Identity32(const void* P) {
+    return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(P)));
+}
+
+}  // namespace
+
+Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
+    SetCaption("talvenor-host");
+    SetBounds(0, 0, 1024, 700);
+    SetColor(TColorValue(0xF5F5F5));
+    GetFont()->SetName("微软雅黑");
+    GetFont()->SetHeight(-12);
+
+    pnlMenu = New<TPanel>(this);
+    pnlMenu->SetName("pnlMenu");
+    pnlMenu->SetAlign(alTop);
+    pnlMenu->SetHeight(40);
+    pnlMenu->SetBevelOuter(bvNone);
+    pnlMenu->SetColor(TColorValue(0x8A5A2B));
+    pnlMenu->GetFont()->SetColor(clWhite);
+    pnlMenu->GetFont()->SetHeight(-16);
+    pnlMenu->SetAlignment(taLeftJustify);
+    pnlMenu->SetCaption("   股息红利扣缴");
+    pnlMenu->SetParent(this);
+
+    pnlTabs = New<TPanel>(this);
+    pnlTabs->SetName("pnlTabs");
+    pnlTabs->SetAlign(alTop);
+    pnlTabs->SetTop(40);
+    pnlTabs->SetHeight(28);
+    pnlTabs->SetBevelOuter(bvNone);
+    pnlTabs->SetColor(TColorValue(0xE8E2DC));
+    pnlTabs->SetParent(this);
+
+    pnlPages = New<TPanel>(this);
+    pnlPages->SetName("pnlPages");
+    pnlPages->SetAlign(alClient);
+    pnlPages->SetBevelOuter(bvNone);
+    pnlPages->SetColor(clWhite);
+    pnlPages->SetParent(this);
+}
+
+void Tfrm_MainFrame::AfterConstruction() {
+    TForm::AfterConstruction();
+    ModuleLibHost::SetMainFrameHandle(GetHandle());
+    ModuleLibHost::SetFormShowHandler([this](const ModuleLibHost::TFormShowRequest& R) {
+        ShowPage(static_cast<TCustomForm*>(R.Form), R.Params);
+    });
+}
+
+void Tfrm_MainFrame::BeforeDestruction() {
+    FClosing = true;
+    // Pages go while the main window can still hear their notices.
+    while (!FPages.empty()) {
+        TCustomForm* Form = FPages.back().Form;
+        size_t Before = FPages.size();
+        Form->Free();
+        if (FPages.size() == Before) ForgetPage(Form);
+    }
+    ModuleLibHost::SetFormShowHandler(nullptr);
+    if (HandleAllocated() && GetMainFrameHandle() == GetHandle()) ModuleLibHost::SetMainFrameHandle(0);
+    TForm::BeforeDestruction();
+}
+
+void Tfrm_MainFrame::ShowPage(TCustomForm* Form, const std::string& Params) {
+    if (!Form || FClosing) return;
+    for (const TPage& P : FPages)
+        if (P.Form == Form) return;
+    TPage Page;
+    Page.Form = Form;
+    Page.Params = Params;
+    Page.Record = std::make_unique<TMainFramePageRecord>();
+    Page.Record->Bytes[TMainFramePageRecord::AliveOffset] = 1;
+    Page.Tab = New<TSpeedButton>(this);
+    Page.Tab->SetCaption(Form->GetCaption().empty() ? Form->ClassName() : Form->GetCaption());
+    Page.Tab->SetGroupIndex(1);
+    Page.Tab->SetFlat(true);
+    Page.Tab->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::TabClick);
+    Page.Tab->SetParent(pnlTabs);
+    TMainFramePageRecord* Record = Page.Record.get();
+    FPages.push_back(std::move(Page));
+    Form->FreeNotification(this);
+    Form->SetBorderStyle(bsNone);
+    Form->SetParent(pnlPages);
+    Form->SetAlign(alClient);
+    LayoutTabs();
+    SendMessage(Form->GetHandle(), MainFrameMsg::SetPageInfo, 0, reinterpret_cast<LPARAM>(Record));
+    SetActivePage(GetPageCount() - 1);
+}
+
+void Tfrm_MainFrame::SetActivePage(int Index) {
+    if (Index < 0 || Index >= GetPageCount()) {
+        FActivePage = -1;
+        return;
+    }
+    FActivePage = Index;
+    for (int I = 0; I < GetPageCount(); ++I) {
+        TPage& P = FPages[static_cast<size_t>(I)];
+        P.Tab->SetDown(I == Index);
+        P.Form->SetVisible(I == Index);
+    }
+}
+
+void Tfrm_MainFrame::ClosePage(int Index) {
+    if (Index < 0 || Index >= GetPageCount()) return;
+    TCustomForm* Form = GetPage(Index);
+    if (Form->HandleAllocated()) SendMessage(Form->GetHandle(), MainFrameMsg::PageClose, 0, 0);
+}
+
+void Tfrm_MainFrame::SkinChanged() {
+    for (int I = 0; I < Screen->GetFormCount(); ++I) {
+        TCustomForm* F = Screen->GetForms(I);
+        if (F != this && F->HandleAllocated()) SendMessage(F->GetHandle(), MainFrameMsg::SkinChanged, 0, 0);
+    }
+}
+
+void Tfrm_MainFrame::NotifyPages() {
+    for (const TPage& P : FPages)
+        if (P.Form->HandleAllocated()) SendMessage(P.Form->GetHandle(), MainFrameMsg::PageNotify, 0, 0);
+}
+
+void Tfrm_MainFrame::TabClick(TObject* Sender) {
+    for (int I = 0; I < GetPageCount(); ++I)
+        if (FPages[static_cast<size_t>(I)].Tab == Sender) SetActivePage(I);
+}
+
+void Tfrm_MainFrame::ForgetPage(TComponent* Form) {
+    auto It = std::find_if(FPages.begin(), FPages.end(), [Form](const TPage& P) { return P.Form == Form; });
+    if (It == FPages.end()) return;
+    TSpeedButton* Tab = It->Tab;
+    int Index = static_cast<int>(It - FPages.begin());
+    FPages.erase(It);
+    Tab->Free();
+    LayoutTabs();
+    if (FClosing) return;
+    int Active = FActivePage;
+    if (Index < Active)
+        --Active;
+    else if (Index == Active)
+        Active = std::min(Index, GetPageCount() - 1);
+    SetActivePage(Active);
+}
+
+void Tfrm_MainFrame::LayoutTabs() {
+    int X = 4;
+    for (TPage& P : FPages) {
+        P.Tab->SetBounds(X, 2, 140, 24);
+        X += 142;
+    }
+}
+
+void Tfrm_MainFrame::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation == opRemove) ForgetPage(AComponent);
+}
+
+void Tfrm_MainFrame::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+        case MainFrameMsg::RunInMainThread: {
+            ++FRunCount;
+            auto Proc = reinterpret_cast<TRunProc>(Message.WParam);
+            try {
+                Message.Result = Proc ? Proc(reinterpret_cast<void*>(Message.LParam)) : -1;
+            } catch (...) {
+                Message.Result = -1;
+            }
+            return;
+        }
+        case MainFrameMsg::ShowHelp:
+            ++FHelpCount;
+            Message.Result = 0;
+            return;
+        case WM_NCACTIVATE: ++FNcActivateCount; break;
+        case WM_COPYDATA: {
+            auto* Data = reinterpret_cast<const COPYDATASTRUCT*>(Message.LParam);
+            if (!Data) return;
+            TCopyData Entry;
+            Entry.Code = static_cast<uint32_t>(Data->dwData);
+            Entry.Length = static_cast<uint32_t>(Data->cbData);
+            if (Data->lpData && Data->cbData > 0) {
+                const char* Text = static_cast<const char*>(Data->lpData);
+                Entry.Text.assign(Text, strnlen(Text, Data->cbData));
+            }
+            Entry.Sender = static_cast<HWND>(Message.WParam);
+            FCopyData.push_back(Entry);
+            if (Entry.Code == MainFrameMsg::PageDestroyed) {
+                size_t Bar = Entry.Text.rfind('|');
+                if (Bar != std::string::npos) {
+                    long long Id = std::strtoll(Entry.Text.c_str() + Bar + 1, nullptr, 10);
+                    for (const TPage& P : FPages)
+                        if (Identity32(static_cast<TObject*>(P.Form)) == Id) {
+                            ForgetPage(P.Form);
+                            break;
+                        }
+                }
+            } else if (Entry.Code == MainFrameMsg::PageState) {
+                FPagesMaximised = Entry.Text == "max";
+                pnlMenu->SetVisible(!FPagesMaximised);
+                pnlTabs->SetVisible(!FPagesMaximised);
+            }
+            Message.Result = 1;
+            return;
+        }
+        default: break;
+    }
+    TForm::WndProc(Message);
+}

@@ -1,0 +1,86 @@
+// The base of every modal dialog: no system frame, its own title bar with a logo, a
+// title and maximise, restore and close buttons, dragging by the title bar,
+// maximising to the work area, a drop shadow, the host skin, F1 to the host, and
+// making, destroying and showing modally on the host's user-interface thread.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "StdCtrls.h"
+#include "f_CustomForm.h"
+#include "f_ShadowFrame.h"
+#include "f_VrelImageButton.h"
+
+#include "vrelPanel.h"
+
+class Tfrm_CustomDlgNew : public TForm {
+public:
+    explicit Tfrm_CustomDlgNew(TComponent* AOwner);
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+    TModalResult ShowModal() override;
+
+    // Runs at creation and on WM_SKINCHANGED.
+    virtual void ApplySkin();
+    void LoadHostContext();
+
+    // Handlers bound by name: a derived class that overrides one receives the event.
+    virtual void FormCreate(TObject* Sender);
+    virtual void FormShow(TObject* Sender);
+    virtual void FormDestroy(TObject* Sender);
+    virtual void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    virtual void sbtn_CloseClick(TObject* Sender);
+    virtual void sbtn_MaxClick(TObject* Sender);
+    virtual void pnl_TitileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    TVrelPanel* pnlBody = nullptr;
+    TVrelPanel* pnl_bottom = nullptr;
+    TVrelPanel* pnl_client = nullptr;
+    TVrelPanel* pnl_Titile = nullptr;
+    TPNGImageButtonEx* btn_SysTitile = nullptr;
+    TLabel* lblSysTitle = nullptr;
+    TVrelPanel* vrelPnlTopRight = nullptr;
+    TPNGImageButtonEx* sbtn_restore = nullptr;
+    TPNGImageButtonEx* sbtn_Max = nullptr;
+    TPNGImageButtonEx* sbtn_Close = nullptr;
+    TImageList* ImageList1 = nullptr;
+
+    TFormShadow* GetShadow() const { return FShadow; }
+    const String& GetSkinScheme() const { return FSkinScheme; }
+    const String& GetAppPathField() const { return FAppPath; }
+    const String& GetFuncCode() const { return FFuncCode; }
+
+protected:
+    // Builds the components and binds their events; each class calls the inherited
+    // step first. Runs on the host's user-interface thread.
+    virtual void ReadLayout();
+    virtual void InternalCreate();
+    virtual void InternalDestroy();
+    void WndProc(TMessage& Message) override;
+
+    TFormShadow* FShadow = nullptr;
+    HWND FAppHandle = 0;
+    HWND FMainFrameHandle = 0;
+    String FAppPath;
+    String FSubAppPath;
+    String FSubAppCode;
+    String FFuncCode;
+    const void* FSubAppInfo = nullptr;
+    Integer FSubAppInfoValue = 0;
+    void* FUserInfo = nullptr;
+    void* FCompanyInfo = nullptr;
+    String FSkinScheme;
+
+private:
+    bool FLayoutRead = false;
+};
+
+// The built-in pictures of the dialogs' title bar (drawn, not stored).
+namespace DlgPictures {
+void TitleBackground(TPNGObject* Png);
+void Logo(TPNGObject* Png);
+void CloseButton(TPNGObject* Png, bool Hover);
+void MaxButton(TPNGObject* Png, bool Hover);
+void RestoreButton(TPNGObject* Png, bool Hover);
+}  // namespace DlgPictures

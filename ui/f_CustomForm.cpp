@@ -1,0 +1,212 @@
+#include "f_CustomForm.h"
+
+#include <exception>
+
+#include "ModuleLib.h"
+#include "SysUtils.h"
+#include "Windows.h"
+#include "f_HostContext.h"
+#include "f_HostFrame.h"
+
+bool IsMainThread() { return GetCurrentThreadId() == MainThreadID(); }
+
+namespace {
+
+struct TStepBlock {
+    const std::function<Integer()>* Step = nullptr;
+    Integer Result = 0;
+    bool Ran = false;
+    std::exception_ptr Error;
+};
+
+// Runs on the host's thread; an exception goes back to the waiting thread, never into
+// the host's message handling.
+Integer RunStepProc(void* Args) {
+    auto* Block = static_cast<TStepBlock*>(Args);
+    Block->Ran = true;
+    try {
+        Block->Result = (*Block->Step)();
+    } catch (...) {
+        Block->Error = std::current_exception();
+    }
+    return Block->Result;
+}
+
+}  // namespace
+
+bool RunFormStepInMainThread(const std::function<Integer()>& Step, Integer* Result) {
+    Integer R;
+    if (IsMainThread()) {
+        R = Step();
+    } else {
+        TStepBlock Block;
+        Block.Step = &Step;
+        RunInMainThread(&RunStepProc, &Block);
+        // Whether the step ran is told by the block, not by the send's result: a
+        // step may well answer -1 itself.
+        if (!Block.Ran) return false;
+        if (Block.Error) std::rethrow_exception(Block.Error);
+        R = Block.Result;
+    }
+    if (Result) *Result = R;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+Tfrm_Custom::Tfrm_Custom(TComponent* AOwner) : TForm(AOwner) {}
+
+void Tfrm_Custom::AfterConstruction() {
+    if (!RunFormStepInMainThread([this]() {
+            InternalCreate();
+            return 0;
+        }))
+        throw EInvalidOperation("Cannot create the page " + ClassName() + ": the host main window is not there");
+    // OnCreate runs on the calling thread.
+    TForm::AfterConstruction();
+}
+
+void Tfrm_Custom::InternalCreate() {
+    ReadLayout();
+    FLayoutRead = true;
+}
+
+void Tfrm_Custom::ReadLayout() {
+    GetFont()->SetCharset(GB2312_CHARSET_VALUE);
+    GetFont()->SetColor(clWindowText);
+    GetFont()->SetHeight(-12);
+    GetFont()->SetName("微软雅黑");
+    SetKeyPreview(true);
+    SetScaled(false);
+    SetColor(clBtnFace);
+
+    Shape1 = New<TShape>(this);
+    Shape1->SetName("Shape1");
+    Shape1->SetBounds(0, 0, GetClientWidth(), 1);
+    Shape1->SetAlign(alTop);
+    Shape1->GetBrush()->SetStyle(bsClear);
+    Shape1->GetPen()->SetColor(TColorValue(0x838383));
+    Shape1->SetVisible(false);
+    Shape1->SetParent(this);
+
+    ImageList1 = New<TImageList>(this);
+    ImageList1->SetName("ImageList1");
+    ImageList1->SetWidth(24);
+    ImageList1->SetHeight(24);
+
+    ModuleToolbar = New<TToolBar>(this);
+    ModuleToolbar->SetName("ModuleToolbar");
+    ModuleToolbar->SetBounds(0, 1, GetClientWidth(), 30);
+    ModuleToolbar->SetAlign(alTop);
+    ModuleToolbar->SetButtonHeight(30);
+    ModuleToolbar->SetButtonWidth(85);
+    ModuleToolbar->SetColor(TColorValue(0xD8E8DA));
+    ModuleToolbar->SetEdgeBorders(TEdgeBorders{});
+    ModuleToolbar->SetFlat(true);
+    ModuleToolbar->SetImages(ImageList1);
+    ModuleToolbar->SetList(true);
+    ModuleToolbar->SetShowCaptions(true);
+    ModuleToolbar->SetTransparent(false);
+    ModuleToolbar->SetAutoSize(true);
+    ModuleToolbar->SetParent(this);
+
+    OnCreate = TNotifyEvent(this, &Tfrm_Custom::FormCreate);
+    OnClose = TCloseEvent(this, &Tfrm_Custom::FormClose);
+    OnDestroy = TNotifyEvent(this, &Tfrm_Custom::FormDestroy);
+    OnKeyDown = TKeyEvent(this, &Tfrm_Custom::FormKeyDown);
+}
+
+void Tfrm_Custom::BeforeDestruction() {
+    if (!FLayoutRead) {
+        // The creation could not be handed over: nothing was made on the host's
+        // thread and OnCreate never ran, so neither does OnDestroy.
+        FDestroyRan = true;
+        TForm::BeforeDestruction();
+        return;
+    }
+    if (!FDestroyRan) {
+        // OnDestroy runs on the calling thread.
+        FDestroyRan = true;
+        DoDestroy();
+    }
+    if (!RunFormStepInMainThread([this]() {
+            InternalDestroy();
+            return 0;
+        }))
+        // The form is kept rather than released with its windows still alive.
+        throw EInvalidOperation("Cannot destroy the page " + ClassName() + ": the host main window is not there");
+}
+
+void Tfrm_Custom::InternalDestroy() {
+    TForm::BeforeDestruction();
+    DestroyHandle();
+}
+
+TModalResult Tfrm_Custom::ShowModal() {
+    Integer R = -1;
+    if (!RunFormStepInMainThread([this]() { return static_cast<Integer>(TForm::ShowModal()); }, &R)) return -1;
+    return R;
+}
+
+void Tfrm_Custom::LoadHostContext() {
+    FAppHandle = GetAppHandle();
+    FMainFrameHandle = GetMainFrameHandle();
+    FAppPath = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); });
+    FSubAppPath = CurrentSubAppPath();
+    FSubAppCode = CurrentSubAppCode();
+    FFuncCode = ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); });
+    FSubAppInfo = CurrentSubAppInfo();
+    FSubAppInfoValue = CurrentSubAppInfoValue();
+    FUserInfo = GetUserInfoVO();
+    FCompanyInfo = GetCompanyInfoVO();
+    FCurParentForm = GetCurParentForm();
+    FMainFrameParentForm = GetnwMainFrameParentForm();
+}
+
+void Tfrm_Custom::FormCreate(TObject*) {
+    LoadHostContext();
+    FFuncCodeCopy = FFuncCode;
+    ApplySkin();
+}
+
+void Tfrm_Custom::ApplySkin() {
+    GetFont()->SetCharset(static_cast<TFontCharset>(giSysFontCharSet()));
+    GetFont()->SetSize(giSysFontSize());
+    GetFont()->SetColor(static_cast<TColor>(gclSysFontColor()));
+    SetColor(static_cast<TColor>(gclModuleBackColor()));
+    if (ModuleToolbar) ModuleToolbar->SetColor(static_cast<TColor>(gclModuleToolBarColor()));
+    SetSkinSchemeCtrls(static_cast<TCustomForm*>(this));
+}
+
+void Tfrm_Custom::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_PAGECLOSE: CloseForm(this); return;
+        case WM_SKINCHANGED: ApplySkin(); return;
+        case WM_PAGENOTIFY: PageNotify(); return;
+        case WM_SETPAGEINFO: SetHostPage(reinterpret_cast<void*>(Message.LParam)); return;
+        default: TForm::WndProc(Message);
+    }
+}
+
+void Tfrm_Custom::WMActivate(TMessage& Message) {
+    TForm::WMActivate(Message);
+    if (HWND Main = GetMainFrameHandle()) SendMessage(Main, WM_NCACTIVATE, 1, 0);
+}
+
+void Tfrm_Custom::FormKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == VK_F1) NotifyMainFrame(WM_SHOWHELP);
+}
+
+void Tfrm_Custom::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
+void Tfrm_Custom::FormDestroy(TObject*) {
+    if (FHostPage) {
+        try {
+            FHostPage[HostPageAliveOffset] = 0;
+        } catch (...) {
+        }
+    }
+    // The identity is the page reference taken as a signed 32-bit number.
+    auto Identity = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(static_cast<TObject*>(this))));
+    SendCopyDataToMainFrame(CD_PAGEDESTROYED, FFuncCodeCopy + "|" + IntToStr(Identity));
+}
