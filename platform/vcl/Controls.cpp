@@ -1417,8 +1417,6 @@ void TWinControl::UpdateControlState() {
     if (dynamic_cast<TCustomForm*>(c) || c->FParentWindow) UpdateShowing();
 }
 
-void TWinControl::SetWindowVisibility() { UpdateShowing(); }
-
 // ---------------------------------------------------------------------------
 // TWinControl: geometry
 

@@ -565,12 +565,8 @@ protected:
     virtual void DestroyWnd();
     virtual void DestroyWindowHandle();
     virtual void CreateHandle();
-    // Runs after the window exists (children's windows follow).
-    virtual void CreateComponentsHandles() {}
     void UpdateShowing();
-    virtual void ShowControl(TControl*) {}
     void UpdateControlState();
-    void SetWindowVisibility();
 
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     virtual void AdjustClientRect(TRect& Rect);
@@ -594,7 +590,6 @@ protected:
     virtual void KeyPress(char& Key);
     virtual void DoEnter();
     virtual void DoExit();
-    virtual bool IsMenuKey(TMessage&) { return false; }
 
     virtual IntfPtr<IDockManager> CreateDockManager();
 
@@ -662,8 +657,6 @@ public:
     void SetControl(TControl* AControl);
     // Drops the device context (the next drawing takes a new one).
     void FreeHandle();
-    // Keeps the context of a paint cycle in place of one of its own.
-    void UpdateTextFlags() {}
 
 protected:
     void CreateHandle() override;

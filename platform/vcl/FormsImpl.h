@@ -79,7 +79,6 @@ public:
     // Called by a windowed control receiving the focus; runs the exit and enter events.
     bool SetFocusedControl(TWinControl* Control);
     TWinControl* GetFocusedControl() const { return FFocusedControl; }
-    bool IsShortCut(TMessage&) { return false; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -152,12 +151,6 @@ protected:
 };
 
 class TForm : public TCustomForm {
-public:
-    using TCustomForm::TCustomForm;
-};
-
-// A form made without reading a layout (the layout is built in code by the caller).
-class TCustomDockForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
 };
