@@ -1462,6 +1462,31 @@ void TWinControl::SetClientSize(int AWidth, int AHeight) {
     SetBounds(FLeft, FTop, FWidth - r.Width() + AWidth, FHeight - r.Height() + AHeight);
 }
 
+bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
+    if (FAlign == alClient) return true;
+    TRect r{0, 0, 0, 0};
+    bool any = false;
+    auto take = [&](TControl* c) {
+        if (!(c->FVisible || c->IsDesigning())) return;
+        any = true;
+        r.right = std::max<LONG>(r.right, c->FLeft + c->FWidth);
+        r.bottom = std::max<LONG>(r.bottom, c->FTop + c->FHeight);
+    };
+    for (TControl* c : FControls) take(c);
+    for (TWinControl* c : FWinControls) take(c);
+    if (!any) return true;
+    // The children keep their places; the right and bottom alignment insets and the
+    // frame come on top of their extent.
+    TRect client = GetClientRect();
+    TRect inner = client;
+    AdjustClientRect(inner);
+    int w = r.right + (client.right - inner.right) + (FWidth - client.Width());
+    int h = r.bottom + (client.bottom - inner.bottom) + (FHeight - client.Height());
+    if (FAlign != alTop && FAlign != alBottom) NewWidth = w;
+    if (FAlign != alLeft && FAlign != alRight) NewHeight = h;
+    return true;
+}
+
 TPoint TWinControl::GetClientOrigin() {
     if (FHandle) {
         POINT p{0, 0};
@@ -1654,7 +1679,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         doAlign(alCustom);
         doAlign(alNone);
     }
-    if (FShowing) AdjustSize();
+    AdjustSize();
 }
 
 // ---------------------------------------------------------------------------

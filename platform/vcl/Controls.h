@@ -527,6 +527,9 @@ public:
     TRect GetClientRect() override;
     TPoint GetClientOrigin() override;
     void SetClientSize(int AWidth, int AHeight) override;
+    // Auto-size: the size that holds the visible children (the aligned side only for
+    // a control aligned to an edge); unchanged without visible children.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
 
     // Aligns the children now (unless alignment is disabled).
     void Realign();

@@ -155,3 +155,31 @@ TEST_F(AlignTest, ChildDeletedWithoutFreeLeavesItsParent) {
     form->Realign();
     form->Free();
 }
+
+TEST_F(AlignTest, AutoSizeHoldsTheVisibleChildren) {
+    auto* form = New<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* bar = New<TCustomControl>(form);
+    bar->SetParent(form);
+    bar->SetAlign(alTop);
+    bar->SetBorderWidth(2);
+    bar->SetHeight(100);
+    TBox* a = MakeBox(bar, alTop, 0, 0, 10, 20);
+    TBox* b = MakeBox(bar, alTop, 0, 20, 10, 30);
+    bar->SetAutoSize(true);
+    EXPECT_EQ(bar->GetHeight(), 54);  // 20 + 30 and the border on both sides
+    EXPECT_EQ(bar->GetWidth(), 400);  // aligned to the top: the width stays the parent's
+    b->Hide();
+    EXPECT_EQ(bar->GetHeight(), 24);
+    b->Show();
+    a->SetHeight(40);
+    EXPECT_EQ(bar->GetHeight(), 74);
+    // A free-standing auto-size container takes both extents.
+    auto* box = New<TCustomControl>(form);
+    box->SetParent(form);
+    box->SetBounds(0, 200, 300, 90);
+    MakeBox(box, alNone, 10, 5, 50, 20);
+    box->SetAutoSize(true);
+    EXPECT_EQ(box->GetBoundsRect(), Rect(0, 200, 60, 225));
+    form->Free();
+}
