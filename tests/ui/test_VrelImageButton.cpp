@@ -1,0 +1,359 @@
+// The PNG picture buttons: the state-picture table, centring, the three-slice
+// stretch, the disabled fade, groups of sticky buttons and clicks through real input.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "FormsImpl.h"
+#include "Input.h"
+#include "f_VrelImageButton.h"
+
+using namespace vrel_imagebutton;
+
+namespace {
+
+TPNGObject* MakePng(int W, int H, TColor Color, Byte Alpha = 255) {
+    TPNGObject* p = New<TPNGObject>(COLOR_RGBALPHA, Byte(8), W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) p->SetPixel(x, y, Color, Alpha);
+    return p;
+}
+
+// Paints the form through the controls' paint path into a bitmap.
+TBitmap* Snapshot(TForm* F) {
+    TBitmap* b = New<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(F->GetClientWidth(), F->GetClientHeight());
+    F->PaintTo(b->GetCanvas(), 0, 0);
+    return b;
+}
+
+TColor Px(TBitmap* b, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
+    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
+}
+
+class ImageButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::UseManual();
+        Form = New<TForm>(nullptr);
+        Form->SetBorderStyle(bsNone);
+        Form->SetBounds(40, 40, 300, 200);
+        Form->SetColor(clWhite);
+    }
+    void TearDown() override {
+        Form->Free();
+        VclApplication()->ProcessMessages();
+        Clock::UseReal();
+    }
+    template <class T>
+    T* Add(int X, int Y) {
+        T* b = New<T>(Form);
+        b->SetParent(Form);
+        b->SetLeft(X);
+        b->SetTop(Y);
+        return b;
+    }
+    // Gives the button the named pictures (each a different colour).
+    void Give(TPNGImageButton* B, const std::string& Names) {
+        const std::map<char, std::pair<TColor, void (TPNGImageButton::*)(TPNGObject*)>> setters{
+            {'I', {clRed, &TPNGImageButton::SetPngImg}},
+            {'O', {clGreen, &TPNGImageButton::SetPngOver}},
+            {'D', {clBlue, &TPNGImageButton::SetPngDown}},
+            {'U', {clYellow, &TPNGImageButton::SetPngUp}}};
+        for (char n : Names) {
+            TPNGObject* p = MakePng(20, 20, setters.at(n).first);
+            (B->*setters.at(n).second)(p);
+            p->Free();
+        }
+    }
+    static char Current(TPNGImageButton* B) {
+        TPNGObject* c = B->GetCurrentPicture();
+        if (!c) return '-';
+        if (c == B->GetPngImg()) return 'I';
+        if (c == B->GetPngOver()) return 'O';
+        if (c == B->GetPngDown()) return 'D';
+        if (c == B->GetPngUp()) return 'U';
+        if (c == B->GetPngDisabled()) return 'X';
+        return '?';
+    }
+    static void Event(TPNGImageButton* B, char E) {
+        switch (E) {
+            case 'e': B->Perform(CM_MOUSEENTER, 0, 0); break;
+            case 'l': B->Perform(CM_MOUSELEAVE, 0, 0); break;
+            case 'p': B->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5)); break;
+            case 'r': B->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); break;
+            case 'd': B->SetEnabled(false); break;
+            case 'n': B->SetEnabled(true); break;
+        }
+    }
+    TForm* Form = nullptr;
+};
+
+}  // namespace
+
+// Each case: the pictures present, the events (enter, leave, press, release,
+// disable, enable) and the current picture after each event.
+TEST_F(ImageButtonTest, StateTableWithOnlySomePicturesPresent) {
+    struct Case {
+        std::string Pictures, Events, Expected;
+    } cases[] = {
+        {"IODU", "eprl", "ODUI"},
+        {"IO", "eprl", "OOII"},   // release skips the current hover picture
+        {"IO", "eprle", "OOIIO"}, // and the next enter shows it again
+        {"ID", "eprl", "-DII"},   // no hover picture: enter changes nothing
+        {"IOD", "epr", "ODO"},    // release without PngUp: PngOver
+        {"I", "eprl", "--II"},    // release takes PngImg when nothing is current
+        {"IO", "edelprn", "OXXXXXI"},  // disabled: the mouse changes nothing
+    };
+    for (const Case& c : cases) {
+        auto* b = Add<TPNGImageButton>(10, 10);
+        Give(b, c.Pictures);
+        std::string got;
+        for (char e : c.Events) {
+            Event(b, e);
+            got += Current(b);
+        }
+        EXPECT_EQ(got, c.Expected) << c.Pictures << " / " << c.Events;
+        b->Free();
+    }
+}
+
+TEST_F(ImageButtonTest, DisabledButtonFiresNoEventsOfItsOwn) {
+    auto* b = Add<TPNGImageButton>(10, 10);
+    Give(b, "IO");
+    int events = 0;
+    b->OnMouseEnter = TNotifyEvent([&](TObject*) { ++events; });
+    b->OnMouseLeave = TNotifyEvent([&](TObject*) { ++events; });
+    b->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++events; });
+    b->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { ++events; });
+    b->SetEnabled(false);
+    for (char e : std::string("eprl")) Event(b, e);
+    EXPECT_EQ(events, 0);
+    b->SetEnabled(true);
+    for (char e : std::string("eprl")) Event(b, e);
+    EXPECT_EQ(events, 4);
+    // Only the left button counts.
+    b->Perform(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    b->Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(events, 4);
+}
+
+TEST_F(ImageButtonTest, DisabledFadeIsAThirdOfTheAlpha) {
+    auto* b = Add<TPNGImageButton>(10, 10);
+    TPNGObject* p = MakePng(4, 2, clRed, 255);
+    p->SetPixel(1, 0, clRed, 100);
+    p->SetPixel(2, 1, clRed, 2);
+    b->SetPngImg(p);
+    p->Free();
+    b->SetEnabled(false);
+    TPNGObject* d = b->GetPngDisabled();
+    ASSERT_EQ(d->GetWidth(), 4);
+    EXPECT_EQ(d->GetAlpha(0, 0), 85);
+    EXPECT_EQ(d->GetAlpha(1, 0), 33);
+    EXPECT_EQ(d->GetAlpha(2, 1), 0);
+    EXPECT_EQ(d->GetPixel(0, 0), clRed);
+    EXPECT_EQ(b->GetPngImg()->GetAlpha(0, 0), 255);  // the normal picture is untouched
+}
+
+TEST_F(ImageButtonTest, CentringAndCutting) {
+    struct Case {
+        int CW, PW, Left, Right;
+    } cases[] = {{25, 20, 3, 23}, {24, 20, 2, 22}, {20, 20, 0, 20}, {20, 30, 0, 20}};
+    for (const Case& c : cases) {
+        TRect r = CentredRect(c.CW, c.CW, c.PW, c.PW);
+        EXPECT_EQ(r.left, c.Left) << c.CW << " " << c.PW;
+        EXPECT_EQ(r.top, c.Left);
+        EXPECT_EQ(r.right, c.Right);
+    }
+    // Pixels: a picture larger than the control keeps its size and is cut.
+    auto* b = Add<TPNGImageButton>(10, 10);
+    b->SetAutoSize(false);
+    TPNGObject* p = MakePng(30, 30, clBlue);
+    for (int y = 0; y < 30; ++y) p->SetPixel(29, y, clRed);  // last column, cut away
+    b->SetPngImg(p);
+    p->Free();
+    b->SetBounds(10, 10, 20, 20);
+    Form->Show();
+    TBitmap* s = Snapshot(Form);
+    EXPECT_EQ(Px(s, 10, 10), clBlue);
+    EXPECT_EQ(Px(s, 29, 29), clBlue);  // not squeezed: no red at the right edge
+    EXPECT_EQ(Px(s, 30, 30), clWhite);
+    s->Free();
+}
+
+TEST_F(ImageButtonTest, ThreeSliceRectangles) {
+    struct Case {
+        int Fixed, Src, Dst;
+        bool Sliced;
+    } cases[] = {
+        {0, 10, 40, false}, {3, 10, 40, true}, {20, 50, 40, false},  // exactly half the target
+        {5, 10, 40, false},                                          // bands as large as the picture
+        {6, 10, 40, false},                                          // would invert the middle
+        {4, 10, 9, true},
+    };
+    for (const Case& c : cases) {
+        TSlices s;
+        ASSERT_EQ(ThreeSlices(c.Fixed, c.Src, c.Dst, s), c.Sliced) << c.Fixed << " " << c.Src << " " << c.Dst;
+        if (!c.Sliced) continue;
+        EXPECT_EQ(s.Src[1], c.Fixed);
+        EXPECT_EQ(s.Src[2], c.Src - c.Fixed);
+        EXPECT_EQ(s.Dst[2], c.Dst - c.Fixed);
+        EXPECT_LE(s.Src[1], s.Src[2]);
+        EXPECT_LE(s.Dst[1], s.Dst[2]);
+    }
+    // Pixels: bands of 3 columns kept, the middle scaled.
+    TPNGObject* p = MakePng(10, 6, clGreen);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 3; ++x) {
+            p->SetPixel(x, y, x == 0 ? clRed : clBlue);
+            p->SetPixel(9 - x, y, x == 0 ? clYellow : clBlue);
+        }
+    TPNGObject* h = SlicePicture(p, 3, 0, 40, 6);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->GetWidth(), 40);
+    EXPECT_EQ(h->GetHeight(), 6);
+    EXPECT_EQ(h->GetPixel(0, 2), clRed);
+    EXPECT_EQ(h->GetPixel(1, 2), clBlue);
+    EXPECT_EQ(h->GetPixel(2, 2), clBlue);
+    EXPECT_EQ(h->GetPixel(20, 2), clGreen);
+    EXPECT_EQ(h->GetPixel(37, 2), clBlue);
+    EXPECT_EQ(h->GetPixel(39, 2), clYellow);
+    EXPECT_EQ(h->GetAlpha(20, 2), 255);
+    h->Free();
+    EXPECT_EQ(SlicePicture(p, 6, 0, 40, 6), nullptr);  // stretched whole instead
+    p->Free();
+}
+
+TEST_F(ImageButtonTest, StretchedButtonDrawsItsBandsOnScreen) {
+    auto* b = Add<TPNGImageButton>(0, 0);
+    TPNGObject* p = MakePng(10, 10, clGreen);
+    for (int y = 0; y < 10; ++y) p->SetPixel(0, y, clRed);
+    b->SetPngImg(p);
+    p->Free();
+    b->SetAutoSize(false);
+    b->SetStretch(true);
+    b->SetFixedWidth(2);
+    b->SetBounds(0, 0, 100, 20);
+    Form->Show();
+    TBitmap* s = Snapshot(Form);
+    EXPECT_EQ(Px(s, 0, 10), clRed);
+    EXPECT_EQ(Px(s, 1, 10), clGreen);  // a kept band: the red column is not widened
+    EXPECT_EQ(Px(s, 50, 10), clGreen);
+    s->Free();
+}
+
+TEST_F(ImageButtonTest, NoPictureShowsADashedFrame) {
+    auto* b = Add<TPNGImageButton>(20, 20);
+    b->SetAutoSize(false);
+    b->SetBounds(20, 20, 30, 30);
+    Form->Show();
+    TBitmap* s = Snapshot(Form);
+    EXPECT_EQ(Px(s, 20, 20), clBlack);
+    EXPECT_EQ(Px(s, 35, 35), clWhite);  // clear brush inside
+    s->Free();
+}
+
+TEST_F(ImageButtonTest, AutoSizeFollowsPngImg) {
+    auto* b = Add<TPNGImageButton>(0, 0);
+    EXPECT_EQ(b->GetWidth(), 50);
+    Give(b, "IO");
+    EXPECT_EQ(b->GetWidth(), 20);
+    EXPECT_EQ(b->GetHeight(), 20);
+    TPNGObject* big = MakePng(30, 10, clBlue);
+    b->SetPngOver(big);  // wider pictures widen it, PngImg sets the size
+    EXPECT_EQ(b->GetWidth(), 30);
+    EXPECT_EQ(b->GetHeight(), 20);
+    big->Free();
+    TPNGObject* none = New<TPNGObject>();
+    b->SetPngImg(none);
+    none->Free();
+    EXPECT_EQ(b->GetWidth(), 0);
+    EXPECT_EQ(b->GetHeight(), 0);
+    EXPECT_TRUE(Form->GetDoubleBuffered());
+}
+
+TEST_F(ImageButtonTest, GroupReleasesDownAndGivesBackPngImg) {
+    TPNGImageButtonEx* b[3];
+    for (int i = 0; i < 3; ++i) {
+        b[i] = Add<TPNGImageButtonEx>(10 + 30 * i, 10);
+        Give(b[i], i == 2 ? "IO" : "IOD");
+        b[i]->SetGroupIndex(1);
+    }
+    Event(b[0], 'p');
+    Event(b[0], 'r');
+    EXPECT_TRUE(b[0]->GetDown());
+    EXPECT_EQ(Current(b[0]), 'D');  // a down button keeps its picture on release
+    Event(b[1], 'e');
+    Event(b[1], 'p');
+    EXPECT_TRUE(b[1]->GetDown());
+    EXPECT_FALSE(b[0]->GetDown());
+    EXPECT_EQ(Current(b[0]), 'I');
+    // Without PngDown the mouse never makes a button down.
+    Event(b[2], 'p');
+    Event(b[2], 'r');
+    EXPECT_FALSE(b[2]->GetDown());
+    EXPECT_TRUE(b[1]->GetDown());
+    EXPECT_EQ(Current(b[2]), 'O');
+    // Down from code releases the others but keeps the picture.
+    b[2]->SetDown(true);
+    EXPECT_FALSE(b[1]->GetDown());
+    EXPECT_EQ(Current(b[1]), 'I');
+    EXPECT_EQ(Current(b[2]), 'O');
+    // While down and grouped, enter and leave only fire the events.
+    int enters = 0;
+    b[2]->OnMouseEnter = TNotifyEvent([&](TObject*) { ++enters; });
+    Event(b[2], 'l');
+    Event(b[2], 'e');
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(Current(b[2]), 'O');
+}
+
+TEST_F(ImageButtonTest, OneClickPerClickThroughRealInput) {
+    auto* b = Add<TPNGImageButtonEx>(50, 50);
+    Give(b, "IOD");
+    b->SetCaption("关闭");
+    int clicks = 0;
+    b->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    Form->Show();
+    VclApplication()->ProcessMessages();
+    TPoint p = b->ClientToScreen(Point(10, 10));
+    InjectClick(p.x, p.y);
+    VclApplication()->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+    b->SetEnabled(false);
+    InjectClick(p.x, p.y);
+    VclApplication()->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
+    auto* s = New<TPNGImageState>(Form);
+    EXPECT_EQ(s->GetStateIndex(), 1);
+    EXPECT_TRUE(s->GetShowHint());
+    s->SetParent(Form);
+    TPNGObject* p1 = MakePng(12, 25, clRed);
+    TPNGObject* p3 = MakePng(12, 25, clBlue);
+    s->SetPngState1(p1);
+    s->SetPngState3(p3);
+    EXPECT_EQ(s->GetWidth(), 12);
+    EXPECT_EQ(s->GetHeight(), 25);
+    s->SetStateIndex(2);  // PngState2 is empty
+    EXPECT_EQ(s->GetStateIndex(), 1);
+    s->SetStateIndex(3);
+    EXPECT_EQ(s->GetStateIndex(), 3);
+    EXPECT_EQ(s->GetCurrentPicture(), s->GetPngState3());
+    s->SetStateIndex(7);
+    EXPECT_EQ(s->GetStateIndex(), 1);
+    EXPECT_EQ(s->GetCurrentPicture(), s->GetPngState1());
+    Form->Show();
+    TBitmap* shot = Snapshot(Form);
+    EXPECT_EQ(Px(shot, 5, 5), clRed);
+    shot->Free();
+    p1->Free();
+    p3->Free();
+}
