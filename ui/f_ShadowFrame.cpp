@@ -233,7 +233,8 @@ void TFormShadow::OwnerWndProc(TMessage& Message) {
             case WM_ACTIVATE:
             case WM_SETCURSOR:
             case CM_SHOWINGCHANGED:
-                ShowShadow(OwnerShowing());
+                // Activating a maximised owner must not bring its shadow back.
+                ShowShadow(OwnerShowing() && FOwnerForm->GetWindowState() == wsNormal);
                 break;
             case WM_WINDOWPOSCHANGING:
                 if (OwnerShowing())
