@@ -56,3 +56,5 @@ TRect DrawPanelFrame(TCanvas* Canvas, const TRect& Rect, TFrameStyleEx Outer, TF
 // A new font handle like Font but turned by Angle degrees; the caller hands it to a
 // font object, which then owns it.
 HFONT CreateRotatedFont(TFont* Font, int Angle);
+
+#include "vrelCommonFrame.h"

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Desktop.h"
 #include "FormsImpl.h"
+#include "Pictures.h"
 #include "vrelPanel.h"
 
 namespace {
@@ -313,4 +314,88 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
     } catch (EReadError& e) {
         EXPECT_NE(e.Message.find("Property Bogus does not exist"), String::npos) << e.Message;
     }
+}
+
+// A sheet of panels written to /tmp/vrel-panels.png for a look by eye; the test
+// checks a few points of it.
+TEST_F(PanelTest, SampleSheet) {
+    Form->SetBounds(20, 20, 460, 300);
+    Form->SetColor(clBtnFace);
+    auto caption = [](TVrelPanel* p, const char* text) {
+        p->GetFont()->SetName("Tahoma");
+        p->GetFont()->SetHeight(-12);
+        p->SetCaption(text);
+    };
+    TProbePanel* title = MakePanel(Form, Rect(0, 0, 460, 40));
+    title->SetAlign(alTop);
+    title->SetUseGradients(true);
+    title->SetGradientColorStart(0xC05010);
+    title->SetGradientColorStop(clWhite);
+    title->SetGradientDirection(gdVerticalEnd);
+    title->SetBorderInner(fsFlat);
+    title->SetBorderSides(TSides{sdTop, sdBottom});
+    title->SetFlatColor(clSilver);
+    title->SetAlignment(taLeftJustify);
+    caption(title, "Gradient title, flat lines top and bottom");
+
+    TProbePanel* raised = MakePanel(Form, Rect(10, 50, 150, 130));
+    raised->SetBorderOuter(fsRaised);
+    raised->SetBorderInner(fsLowered);
+    raised->SetBorderWidth(2);
+    raised->SetBorderColor(clBtnFace);
+    caption(raised, "Raised + lowered, border 2");
+
+    TProbePanel* grid = MakePanel(Form, Rect(160, 50, 300, 130));
+    grid->SetColor(clWhite);
+    grid->SetBorderOuter(fsFlatRounded);
+    grid->SetFlatColor(clGray);
+    grid->SetShowGrid(true);
+    grid->SetGridStyle(gsDottedLines);
+    grid->SetAlignmentVertical(avBottom);
+    caption(grid, "Rounded, dotted grid");
+
+    auto* painted = New<TPaintedParent>(Form);
+    painted->SetParent(Form);
+    painted->SetBounds(310, 50, 140, 80);
+    TProbePanel* glass = MakePanel(painted, Rect(20, 15, 120, 65));
+    glass->SetTransparent(true);
+    glass->SetBorderOuter(fsFlat);
+    glass->GetFont()->SetColor(clWhite);
+    caption(glass, "Transparent");
+
+    TProbePanel* host = MakePanel(Form, Rect(10, 140, 450, 290));
+    host->SetColor(clWhite);
+    host->SetBorderWidth(1);
+    host->SetBorderColor(0xCCCCCC);
+    auto* site = New<TVrelPanel>(Form);
+    site->SetParent(host);
+    site->SetBounds(0, 0, 300, 90);
+    site->SetAlign(alTop);
+    site->SetDockSite(true);
+    auto* docked = New<TPaintedParent>(Form);
+    docked->SetCaption("Docked client");
+    site->DockClient(docked);
+    auto* side = New<TVrelPanel>(Form);
+    side->SetParent(host);
+    side->SetBounds(0, 0, 200, 40);
+    side->SetAlign(alClient);
+    side->SetDockSite(true);
+    auto* docked2 = New<TPaintedParent>(Form);
+    docked2->SetCaption("Client of a client-aligned site");
+    side->DockClient(docked2);
+
+    DesktopImage img = Shot();
+    TRasterImage out;
+    out.Width = img.Width;
+    out.Height = img.Height;
+    out.Pixels.resize(size_t(img.Width) * img.Height * 4);
+    for (int y = 0; y < img.Height; ++y)
+        for (int x = 0; x < img.Width; ++x) {
+            uint32_t p = img.At(x, y);
+            uint8_t* d = out.ScanLine(y) + 4 * x;
+            d[0] = uint8_t(p), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p >> 16), d[3] = 255;
+        }
+    EncodePngFile(out, "/tmp/vrel-panels.png");
+    EXPECT_EQ(img.ColorAt(200, 0), RGB(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(img.ColorAt(310 + 25, 50 + 40), RGB(255, 0, 0));  // the parent through the glass
 }
