@@ -136,6 +136,21 @@ TEST_F(DockTest, WithoutClientCaptionsTheDockTreesGrabbersArePainted) {
     a->Free();
 }
 
+TEST_F(DockTest, AutoSizedEmptySiteTakesTheClientsSize) {
+    TVrelPanel* site = MakeSite(alBottom);
+    site->SetHeight(0);
+    site->SetAutoSize(true);
+    int bottom = site->GetTop() + site->GetHeight();
+    auto* a = New<TFill>(Form, clRed);
+    a->SetBounds(0, 0, 80, 30);
+    site->DockClient(a);
+    EXPECT_EQ(site->GetHeight(), 30);
+    EXPECT_EQ(site->GetTop() + site->GetHeight(), bottom);
+    EXPECT_EQ(a->GetParent(), site);
+    site->UndockClient(a);
+    a->Free();
+}
+
 TEST_F(DockTest, ManagerHooksThePanelWhileItLivesAndNotAtDesignTime) {
     auto* site = New<TVrelPanel>(Form);
     site->SetParent(Form);

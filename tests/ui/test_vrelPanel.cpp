@@ -211,6 +211,36 @@ TEST_F(PanelTest, TransparentPanelShowsTheParentsPainting) {
     EXPECT_EQ(img.ColorAt(70, 60), RGB(255, 255, 0));
 }
 
+TEST_F(PanelTest, UnstretchedPictureSitsAtTheOriginOnWhiteOrOnTheParent) {
+    auto* parent = New<TPaintedParent>(Form);
+    parent->SetParent(Form);
+    parent->SetBounds(0, 0, 200, 100);
+    TBitmap* green = New<TBitmap>();
+    green->SetPixelFormat(pf32bit);
+    green->SetSize(10, 10);
+    green->GetCanvas()->GetBrush()->SetColor(clLime);
+    green->GetCanvas()->FillRect(Rect(0, 0, 10, 10));
+    TPicture* pic = New<TPicture>();
+    pic->SetGraphic(green);
+    TProbePanel* plain = MakePanel(parent, Rect(10, 10, 50, 50));
+    plain->SetBackgroundPicture(pic);
+    EXPECT_FALSE(plain->GetControlStyle().Contains(csOpaque));
+    TProbePanel* glass = MakePanel(parent, Rect(70, 10, 110, 50));
+    glass->SetBackgroundPicture(pic);
+    glass->SetTransparent(true);
+    TProbePanel* stretched = MakePanel(parent, Rect(120, 10, 160, 50));
+    stretched->SetBackgroundPicture(pic);
+    stretched->SetBackgroundOptions(TVrelPicOptions{poStretch});
+    pic->Free();
+    green->Free();
+    DesktopImage img = Shot();
+    EXPECT_EQ(img.ColorAt(15, 15), RGB(0, 255, 0));
+    EXPECT_EQ(img.ColorAt(30, 30), RGB(255, 255, 255));
+    EXPECT_EQ(img.ColorAt(75, 15), RGB(0, 255, 0));
+    EXPECT_EQ(img.ColorAt(95, 35), RGB(0, 0, 255));
+    EXPECT_EQ(img.ColorAt(155, 45), RGB(0, 255, 0));
+}
+
 TEST_F(PanelTest, GradientUsesTheGivenColoursWhenThemesAreOff) {
     TProbePanel* p = MakePanel(Form, Rect(0, 0, 100, 100));
     p->SetUseGradients(true);
