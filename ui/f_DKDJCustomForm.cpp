@@ -1,6 +1,7 @@
 #include "f_DKDJCustomForm.h"
 
 #include "Windows.h"
+#include "XPQuomar.h"
 #include "f_HostFrame.h"
 #include "f_OnlineHelpIntf.h"
 #include "ModuleLib.h"
@@ -80,14 +81,11 @@ void Tfrm_DKDJCustomForm::ApplySkin() {
     try {
         for (int I = 0; I < GetComponentCount(); ++I) {
             TComponent* C = GetComponent(I);
-            String Name = C->ClassName();
-            if (Name == "TXPQuomarCheckBox" || Name == "TXPQuomarComboBox" || Name == "TXPQuomarComboBoxEx" ||
-                Name == "TXPQuomaEdit") {
+            if (dynamic_cast<TXPQuomarCheckBox*>(C) || dynamic_cast<TXPQuomarComboBox*>(C) ||
+                dynamic_cast<TXPQuomaEdit*>(C)) {
                 static_cast<TControl*>(C)->GetFont()->SetName(BusinessFontName);
-            } else if (Name == "TModalSpeedButton") {
-                // The package's own byte-sized style setting (5) is the package's to
-                // offer; font and cursor are the page's.
-                auto* B = static_cast<TControl*>(C);
+            } else if (auto* B = dynamic_cast<TModalSpeedButton*>(C)) {
+                B->SetButtonStyle(5);
                 B->GetFont()->SetName(BusinessFontName);
                 B->SetCursor(crHandPoint);
             } else if (auto* L = dynamic_cast<TCustomLabel*>(C)) {
