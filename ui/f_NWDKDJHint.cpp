@@ -183,7 +183,6 @@ void TDrawFrame::Draw(TCanvas* Canvas) {
 // Tfrm_NWDKDJHint
 
 Tfrm_NWDKDJHint::Tfrm_NWDKDJHint(TComponent* AOwner) : TForm(AOwner) {
-    SetName("frm_NWDKDJHint");
     SetBorderStyle(bsNone);
     SetBounds(0, 0, 300, 260);
     auto MakeLabel = [this](const char* Name, const char* Text, int Top, TColor Colour) {
@@ -261,6 +260,7 @@ TCustomHint::TCustomHint(TComponent* AOwner) : THintWindow(AOwner) {
     TComponent* App = dynamic_cast<TApplicationBase*>(AOwner);
     if (!App) App = VclApplication();
     Settings = New<Tfrm_NWDKDJHint>(App);
+    Settings->FreeNotification(this);
     Buffer = New<TBitmap>();
     Buffer->SetPixelFormat(pf32bit);
     Frame = New<TDrawFrame>();
@@ -279,6 +279,11 @@ void TCustomHint::BeforeDestruction() {
 }
 
 TCustomHint::~TCustomHint() = default;
+
+void TCustomHint::Notification(TComponent* AComponent, TOperation Operation) {
+    THintWindow::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == Settings) Settings = nullptr;
+}
 
 void TCustomHint::SetCustomHints(bool Enabled, TApplicationBase* App) {
     CustomHintsEnabled = Enabled;
@@ -337,7 +342,7 @@ void TCustomHint::PlaceWindow(TRect& R) {
 }
 
 void TCustomHint::ActivateHint(const TRect& Rect, const String& Hint) {
-    if (!CustomHintsEnabled) {
+    if (!CustomHintsEnabled || !Settings) {
         THintWindow::ActivateHint(Rect, Hint);
         return;
     }

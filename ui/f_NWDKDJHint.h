@@ -130,6 +130,8 @@ protected:
     void NCPaint(HDC DC) override;
     void WMPrint(TMessage& Message) override;
     void PlaceWindow(TRect& Rect);
+    // The settings form belongs to the application, which may free it first.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     static bool CustomHintsEnabled;

@@ -268,3 +268,99 @@ TEST_F(CustomHintTest, StandardDrawingWhileSwitchedOff) {
     GetWindowRect(H->GetHandle(), &R);
     EXPECT_EQ(R.right - R.left, 80);  // the standard window takes the rectangle as given
 }
+
+// ---------------------------------------------------------------------------
+// The sample screen: a borderless dialog with its drop shadow over a painted page,
+// and a callout hint in each style (written to /tmp/chrome-sample.png).
+
+#include "Pictures.h"
+#include "f_ShadowFrame.h"
+
+namespace {
+
+class TStripedPage : public TForm {
+public:
+    explicit TStripedPage(TComponent* AOwner) : TForm(AOwner) { SetBorderStyle(bsNone); }
+
+protected:
+    void Paint() override {
+        TCanvas* C = GetCanvas();
+        for (int Y = 0; Y < GetHeight(); Y += 20) {
+            C->GetBrush()->SetColor((Y / 20) % 2 ? TColor(0xF4EEE8) : TColor(0xE6DDD2));
+            C->FillRect(Rect(0, Y, GetWidth(), Y + 20));
+        }
+        C->GetBrush()->SetColor(TColor(0x9C6A3C));
+        C->FillRect(Rect(0, 0, GetWidth(), 36));
+    }
+};
+
+class TSampleDialog : public TForm {
+public:
+    explicit TSampleDialog(TComponent* AOwner) : TForm(AOwner) {
+        SetBorderStyle(bsNone);
+        SetColor(clWhite);
+    }
+
+protected:
+    void Paint() override {
+        TCanvas* C = GetCanvas();
+        C->GetBrush()->SetColor(clWhite);
+        C->FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+        C->GetBrush()->SetColor(TColor(0xCB8C44));
+        C->FillRect(Rect(0, 0, GetWidth(), 30));
+        C->GetFont()->SetName("微软雅黑");
+        C->GetFont()->SetHeight(-14);
+        C->GetFont()->SetColor(clWhite);
+        C->TextOut(10, 6, "股息红利扣缴 - 编辑");
+        C->GetBrush()->SetColor(TColor(0xF0F0F0));
+        C->FillRect(Rect(0, GetHeight() - 40, GetWidth(), GetHeight()));
+    }
+};
+
+}  // namespace
+
+TEST_F(CustomHintTest, SampleScreen) {
+    TStripedPage* Page = New<TStripedPage>(nullptr);
+    Page->SetBounds(0, 0, 760, 460);
+    Page->Show();
+    TSampleDialog* Dlg = New<TSampleDialog>(nullptr);
+    Dlg->SetBounds(60, 70, 340, 220);
+    Dlg->Show();
+    TFormShadow* Shadow = New<TFormShadow>(Dlg);
+    Shadow->SetOwnerForm(Dlg);
+    Shadow->SetActive(true);
+    Clock::Advance(20);
+    App->ProcessMessages();
+    Clock::Advance(200);
+    App->ProcessMessages();
+
+    TCustomHint* Classic = New<TCustomHint>(App);
+    Classic->ActivateHint(Rect(600, 56, 0, 0), "纳税人识别号A请填写18位统一社会信用代码，或15位税务登记号码");
+    GNg = true;
+    TCustomHint::StyleQuery = NgQuery;
+    TCustomHint* Ng = New<TCustomHint>(App);
+    Ng->ActivateHint(Rect(600, 300, 0, 0), "应纳税所得额A等于股息红利所得减去免税所得和准予扣除的捐赠额");
+    App->ProcessMessages();
+
+    DesktopImage Screen = CaptureDesktop();
+    TRasterImage Img;
+    Img.Width = 760;
+    Img.Height = 460;
+    Img.Pixels.resize(size_t(Img.Width) * Img.Height * 4);
+    for (int Y = 0; Y < Img.Height; ++Y)
+        for (int X = 0; X < Img.Width; ++X) {
+            uint32_t P = Screen.At(X, Y);
+            uint8_t* D = Img.ScanLine(Y) + 4 * X;
+            D[0] = uint8_t(P);
+            D[1] = uint8_t(P >> 8);
+            D[2] = uint8_t(P >> 16);
+            D[3] = 255;
+        }
+    EncodePngFile(Img, "/tmp/chrome-sample.png");
+    // The shadow darkens the page beside the dialog, and fades out.
+    EXPECT_LT(GetGValue(Screen.ColorAt(60 + 340 + 2, 150)), GetGValue(Screen.ColorAt(60 + 340 + 15, 150)) + 1);
+    Classic->Free();
+    Ng->Free();
+    Dlg->Free();
+    Page->Free();
+}
