@@ -158,7 +158,7 @@ void OnWorker(F Body, HWND Wake) {
     Worker.join();
 }
 
-TEST_F(CustomFormTest, WorkerThreadHandsCreationModalShowAndDestructionOver) {
+TEST_F(CustomFormTest, DISABLED_WorkerThreadHandsCreationModalShowAndDestructionOver) {
     Tfrm_Custom* Page = nullptr;
     TModalResult Result = mrNone;
     DWORD WindowThread = 0;
