@@ -321,7 +321,7 @@ protected:
 
 TEST_F(CustomHintTest, SampleScreen) {
     TStripedPage* Page = New<TStripedPage>(nullptr);
-    Page->SetBounds(0, 0, 760, 460);
+    Page->SetBounds(0, 0, 800, 460);
     Page->Show();
     TSampleDialog* Dlg = New<TSampleDialog>(nullptr);
     Dlg->SetBounds(60, 70, 340, 220);
@@ -344,7 +344,7 @@ TEST_F(CustomHintTest, SampleScreen) {
 
     DesktopImage Screen = CaptureDesktop();
     TRasterImage Img;
-    Img.Width = 760;
+    Img.Width = 800;
     Img.Height = 460;
     Img.Pixels.resize(size_t(Img.Width) * Img.Height * 4);
     for (int Y = 0; Y < Img.Height; ++Y)
