@@ -516,6 +516,7 @@ void TFormShadow::ActivateTimer(TObject*) {
         if (OwnerHasWindow() && OwnerShowing()) TouchOwner(SWP_SHOWWINDOW);
     } catch (Exception& E) {
         OutputDebugString(E.Message.c_str());
+    } catch (...) {
     }
     StartRefresh();
 }
@@ -526,6 +527,7 @@ void TFormShadow::CopyTimer(TObject*) {
         CopyOwnerImage();
     } catch (Exception& E) {
         OutputDebugString(E.Message.c_str());
+    } catch (...) {
     }
     FTimer->SetInterval(5000);
     FTimer->SetOnTimer(TNotifyEvent(this, &TFormShadow::WatchdogTimer));
