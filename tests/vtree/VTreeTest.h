@@ -1,0 +1,93 @@
+// Shared fixture of the tree and range-bar tests: manual clock, a shown borderless
+// form to put controls on, and clean-up of what a test leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Clock.h"
+#include "FormsImpl.h"
+#include "GR32_RangeBars.h"
+#include "Input.h"
+#include "VirtualTrees.h"
+
+class VTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::UseManual();
+        App = VclApplication();
+        App->ResetTerminated();
+        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
+        Form = New<TForm>(nullptr);
+        Form->SetBorderStyle(bsNone);
+        Form->SetBounds(50, 50, 400, 300);
+    }
+    void TearDown() override {
+        App->ProcessMessages();
+        while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
+        App->ProcessMessages();
+        App->OnException = nullptr;
+        Clock::UseReal();
+    }
+    void Pump() { App->ProcessMessages(); }
+    void Advance(uint64_t ms) {
+        Clock::Advance(ms);
+        App->ProcessMessages();
+    }
+    // A tree of Rows rows, 20 pixels high, with a 20-pixel header and three columns
+    // of 100 pixels, on the shown form.
+    TVirtualStringTree* MakeTree(Cardinal Rows, bool Show = true) {
+        auto* t = New<TVirtualStringTree>(Form);
+        t->SetParent(Form);
+        t->SetBounds(0, 0, 320, 220);  // 200 pixels of rows: 10 rows in view
+        t->SetBorderStyle(bsNone);
+        t->SetDefaultNodeHeight(20);
+        t->GetHeader()->SetHeight(20);
+        t->GetHeader()->SetOptions(t->GetHeader()->GetOptions() + THeaderOptions{hoVisible});
+        for (int i = 0; i < 3; ++i) {
+            TVirtualTreeColumn* c = t->GetHeader()->GetColumns()->Add();
+            c->SetWidth(100);
+            c->SetText("C" + std::to_string(i));
+        }
+        t->SetNodeDataSize(sizeof(void*));
+        t->SetRootNodeCount(Rows);
+        if (Show) {
+            Form->Show();
+            Pump();
+        }
+        return t;
+    }
+    // Screen point of a client point of a control.
+    static TPoint At(TControl* C, int X, int Y) { return C->ClientToScreen(Point(X, Y)); }
+    void Click(TControl* C, int X, int Y) {
+        TPoint p = At(C, X, Y);
+        InjectClick(p.x, p.y);
+        Pump();
+    }
+    void Key(UINT Vk, std::initializer_list<UINT> Mods = {}) {
+        for (UINT m : Mods) InjectKeyDown(m);
+        InjectKeyPress(Vk);
+        for (UINT m : Mods) InjectKeyUp(m);
+        Pump();
+    }
+    static std::vector<Cardinal> Order(TBaseVirtualTree* T, bool SelectedOnly = false);
+
+    TApplicationBase* App = nullptr;
+    TForm* Form = nullptr;
+    std::vector<String> Reported;
+};
+
+// The data slot of each node as a row number (the tests store row numbers there).
+inline intptr_t RowOf(TBaseVirtualTree* T, PVirtualNode N) { return reinterpret_cast<intptr_t>(*static_cast<Pointer*>(T->GetNodeData(N))); }
+
+inline std::vector<Cardinal> VTreeTest::Order(TBaseVirtualTree* T, bool SelectedOnly) {
+    std::vector<Cardinal> out;
+    if (SelectedOnly) {
+        for (PVirtualNode n = T->GetFirstSelected(); n; n = T->GetNextSelected(n)) out.push_back(static_cast<Cardinal>(RowOf(T, n)));
+    } else {
+        for (PVirtualNode n = T->GetFirst(); n; n = T->GetNext(n)) out.push_back(static_cast<Cardinal>(RowOf(T, n)));
+    }
+    return out;
+}
