@@ -80,6 +80,7 @@ public:
 
 protected:
     virtual void Change() { OnChange(this); }
+    void Dispatch(TMessage& Message) override;
     void Paint() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -170,6 +171,7 @@ public:
 
 protected:
     friend class TXPComboListWindow;
+    void Dispatch(TMessage& Message) override;
     void Paint() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(char& Key) override;
@@ -337,6 +339,7 @@ public:
 
 protected:
     friend class TXPCalendarWindow;
+    void Dispatch(TMessage& Message) override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;

@@ -355,3 +355,13 @@ void TXPComboListWindow::Paint() {
     }
     c->GetBrush()->SetStyle(bsSolid);
 }
+
+// The arrows move inside the control rather than between the form's controls.
+void TXPQuomarComboBox::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_WANTSPECIALKEY) {
+        Word key = static_cast<Word>(Message.WParam);
+        Message.Result = ((key >= VK_LEFT && key <= VK_DOWN) || (FList && (key == VK_RETURN || key == VK_ESCAPE))) ? 1 : 0;
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}

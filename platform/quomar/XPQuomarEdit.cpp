@@ -417,3 +417,13 @@ void TXPQuomaEditEx::Paint() {
     }
     c->GetBrush()->SetStyle(bsSolid);
 }
+
+// The arrows move inside the control rather than between the form's controls.
+void TXPQuomaEditEx::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_WANTSPECIALKEY) {
+        Word key = static_cast<Word>(Message.WParam);
+        Message.Result = (key >= VK_LEFT && key <= VK_DOWN) ? 1 : 0;
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}

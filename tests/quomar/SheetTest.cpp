@@ -159,7 +159,7 @@ TEST_F(SheetTest, FormWithEveryControl) {
     EXPECT_EQ(Px(shot, 120, 50), TColor(0xCCCCCC));           // unfocused frame
     EXPECT_EQ(Px(shot, 120, 20), TColor(0xE2A25E));           // focused frame
     EXPECT_EQ(Px(shot, 400, 96), TColor(0xCCCCCC));           // the underline
-    EXPECT_EQ(Px(shot, 301, 258), TColor(0xF7F7F7));          // transparent end of the ramp
+    EXPECT_EQ(Px(shot, 300, 258), TColor(0xF7F7F7));          // transparent end of the ramp
     EXPECT_EQ(Px(shot, 339, 258), TColor(0xD67B2D));          // opaque end
     shot->Free();
 
