@@ -52,6 +52,10 @@ protected:
             c->SetText("C" + std::to_string(i));
         }
         t->SetNodeDataSize(sizeof(void*));
+        // Each node carries its creation row in its data slot.
+        t->OnInitNode = TVTInitNodeEvent([](TBaseVirtualTree* S, PVirtualNode, PVirtualNode N, TVirtualNodeInitStates&) {
+            *static_cast<Pointer*>(S->GetNodeData(N)) = reinterpret_cast<Pointer>(static_cast<intptr_t>(N->Index));
+        });
         t->SetRootNodeCount(Rows);
         if (Show) {
             Form->Show();
@@ -61,7 +65,9 @@ protected:
     }
     // Screen point of a client point of a control.
     static TPoint At(TControl* C, int X, int Y) { return C->ClientToScreen(Point(X, Y)); }
+    // A single click: the clock moves on first, so two clicks never make a double click.
     void Click(TControl* C, int X, int Y) {
+        Clock::Advance(1000);
         TPoint p = At(C, X, Y);
         InjectClick(p.x, p.y);
         Pump();
