@@ -247,7 +247,7 @@ void TXPCalendarWindow::Paint() {
         c->GetBrush()->SetStyle(bsSolid);
         c->GetBrush()->SetColor(TColor(0x8A5A2E));
         for (int k = 0; k < 4; ++k) {
-            int x = prev ? cx - 2 + k : cx + 1 - k;
+            int x = prev ? cx + 1 - k : cx - 2 + k;
             c->FillRect(Rect(x, cy - 3 + k, x + 1, cy + 4 - k));
         }
     }
