@@ -25,7 +25,7 @@ protected:
         Form->SetBounds(50, 50, 400, 300);
     }
     void TearDown() override {
-        App->ProcessMessages();
+        // Forms go first: their handlers refer to the test's locals.
         while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
         App->ProcessMessages();
         App->OnException = nullptr;
