@@ -331,3 +331,28 @@ TEST_F(TreeInputTest, EditorStillOpenWhenTheTreeGoesIsReleasedFirst) {
     t->Free();
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST_F(TreeInputTest, SecondClickOnTheFocusedCellEditsAfterTheDelayAndClearEndsTheEdit) {
+    TVirtualStringTree* t = MakeTree(5);
+    t->SetEditDelay(200);
+    int destroyed = 0, created = 0;
+    t->OnCreateEditor = TVTCreateEditorEvent([&](TBaseVirtualTree*, PVirtualNode N, TColumnIndex C, IntfPtr<IVTEditLink>& Out) {
+        ++created;
+        EXPECT_EQ(N->Index, 1u);
+        EXPECT_EQ(C, 0);
+        Out = new TTestEditLink(&destroyed);
+    });
+    Click(t, 50, 50);
+    Advance(300);
+    EXPECT_EQ(created, 0) << "the first click only focuses";
+    Click(t, 50, 50);
+    Advance(100);
+    EXPECT_EQ(created, 0);
+    Advance(150);
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(t->IsEditing());
+    t->Clear();
+    EXPECT_FALSE(t->IsEditing());
+    Pump();
+    EXPECT_EQ(destroyed, 1);
+}
