@@ -66,6 +66,7 @@ public:
         closed_ = false;
         redraws_ = 0;
         lastCursor_ = -1;
+        caretFocus_ = 0;
         keysDown_.clear();
         buttonsDown_ = 0;
         // A window manager may give the window another size than asked for.
@@ -109,6 +110,7 @@ public:
         }
         PushClipboard();
         FollowCursor();
+        FollowCaret();
     }
 
     void Redraw(bool force) override {
@@ -323,6 +325,19 @@ private:
         lastCursor_ = shape;
     }
 
+    // The input method's candidate list opens next to the caret of the focus window.
+    void FollowCaret() {
+        HWND focus = GetFocus();
+        POINT p;
+        if (!focus || !GetCaretPos(&p)) return;
+        ClientToScreen(focus, &p);
+        if (focus == caretFocus_ && p == caretAt_) return;
+        caretFocus_ = focus;
+        caretAt_ = p;
+        SDL_Rect r{p.x, p.y, 1, 16};
+        SDL_SetTextInputRect(&r);
+    }
+
     SDL_Window* window_ = nullptr;
     uint32_t windowId_ = 0;
     bool closed_ = false;
@@ -336,6 +351,8 @@ private:
     bool keyMadeChar_ = false;
     String lastClipboard_;
     int lastCursor_ = -1;
+    HWND caretFocus_ = 0;
+    POINT caretAt_;
     std::map<int, SDL_Cursor*> cursors_;
 };
 

@@ -25,7 +25,7 @@ namespace {
 constexpr COLORREF kDesk = RGB(10, 20, 30);
 constexpr COLORREF kRed = RGB(200, 0, 0);    // the class background (erase)
 constexpr COLORREF kBlue = RGB(0, 0, 255);   // painted in WM_PAINT
-constexpr const char* kClass = "TalvenorDisplayTestWindow";
+constexpr const char* kClass = "TalvenorDisplayTestWindow";  // CS_DBLCLKS
 
 struct Rec {
     HWND hwnd;
@@ -64,6 +64,7 @@ protected:
         SetScreenSize(1280, 800);
         SetDesktopColor(kDesk);
         WNDCLASS wc;
+        wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = TestProc;
         wc.hInstance = ThisModuleHandle();
         wc.lpszClassName = kClass;
@@ -344,6 +345,32 @@ TEST_F(DisplayTest, SdlWindowShowsTheDesktopAndFeedsItInput) {
     EXPECT_EQ(Of(WM_LBUTTONUP).size(), 1u);
     EXPECT_EQ(GetFocus(), w);
 
+    // A second click at once is a double click by the window system's rule (SDL's own
+    // click count says 1); the wheel reaches the focus window in WHEEL_DELTA units.
+    g_log.clear();
+    Push(MouseButton(id, true, 131, 70));
+    Push(MouseButton(id, false, 131, 70));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = id;
+    wheel.wheel.y = -2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(wheel);
+    ASSERT_TRUE(d.Pump());
+    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
+    ASSERT_EQ(Of(WM_LBUTTONDBLCLK).size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(Of(WM_LBUTTONDBLCLK)[0].lParam), 31);
+    auto wheels = Of(WM_MOUSEWHEEL);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -2 * WHEEL_DELTA);
+
+    // The window system's cursor shape becomes SDL's cursor.
+    SetCursor(LoadCursor(0, IDC_IBEAM));
+    d.Pump();
+    EXPECT_NE(SDL_GetCursor(), SDL_GetDefaultCursor());
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    d.Pump();
+
     // A key brings its WM_KEYDOWN and one WM_CHAR (SDL's text for the same key is not
     // a second character); committed input-method text arrives as code points.
     g_log.clear();
@@ -382,6 +409,20 @@ TEST_F(DisplayTest, SdlWindowShowsTheDesktopAndFeedsItInput) {
     Push(clip);
     d.Pump();
     EXPECT_EQ(GetClipboardText(), "from the desktop");
+
+    // The desktop follows the window's size, and the larger desktop is shown.
+    SDL_SetWindowSize(SDL_GetWindowFromID(id), 800, 600);
+    for (int i = 0; i < 300 && GetSystemMetrics(SM_CXSCREEN) != 800; ++i) d.PumpEvents(10);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(work.right, 800);
+    d.Pump();
+    shown = d.Shown();
+    ASSERT_EQ(shown.Width, 800);
+    EXPECT_EQ(shown.ColorAt(700, 500), kDesk);
+    EXPECT_EQ(shown.ColorAt(150, 60), kBlue);
 
     // Closing the real window ends the run loop.
     SDL_Event close{};
