@@ -211,8 +211,10 @@ public:
             pid_t pid = fork();
             if (pid < 0) break;
             if (pid == 0) {
-                // Dies with the test, even when the test itself dies.
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                // Ends with the test, even when the test itself dies (SIGTERM lets it remove its
+                // socket and lock file).
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+                if (getppid() == 1) _exit(127);  // the test is already gone
                 FILE* null = std::fopen("/dev/null", "w");
                 if (null) {
                     dup2(fileno(null), 1);
@@ -309,6 +311,14 @@ SDL_Event Text(uint32_t windowId, const char* utf8) {
 TEST_F(DisplayTest, SdlWindowShowsTheDesktopAndFeedsItInput) {
     XServer x;
     if (!x.Up()) GTEST_SKIP() << "No X server for the SDL back end: " << x.Why();
+    {
+        // With the headless setting off, the private server counts as a display.
+        std::string old = std::getenv("TALVENOR_HEADLESS") ? std::getenv("TALVENOR_HEADLESS") : "";
+        unsetenv("TALVENOR_HEADLESS");
+        bool available = DisplayAvailable();
+        if (!old.empty()) setenv("TALVENOR_HEADLESS", old.c_str(), 1);
+        if (!available) GTEST_SKIP() << "SDL2 cannot open the display " << std::getenv("DISPLAY");
+    }
     TDisplay d(DisplayKind::Sdl);
     if (!d.Open("Talvenor display test", 640, 480)) GTEST_SKIP() << "SDL2 cannot open a display: " << d.LastError();
     ASSERT_NE(d.SdlWindowId(), 0u);
