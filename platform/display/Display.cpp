@@ -131,8 +131,12 @@ bool TDisplay::Open(const String& title, int width, int height) {
     FImpl->error.clear();
     FImpl->quit = false;
     FImpl->exitCode = 0;
+    int oldW = GetSystemMetrics(SM_CXSCREEN), oldH = GetSystemMetrics(SM_CYSCREEN);
     SetScreenSize(width, height);
-    if (!FImpl->backend->Open(title, width, height, FImpl->error)) return false;
+    if (!FImpl->backend->Open(title, width, height, FImpl->error)) {
+        SetScreenSize(oldW, oldH);
+        return false;
+    }
     FImpl->open = true;
     return true;
 }

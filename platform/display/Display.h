@@ -58,7 +58,9 @@ public:
 
     // Feeds the display's waiting events into the window system as input (waiting up to
     // waitMs for the first one; headless: nothing) and redraws when the desktop changed.
-    // Dispatches no messages: for a caller with its own message loop (an idle handler).
+    // Dispatches no messages: for a caller with its own message loop, e.g. the
+    // application's OnIdle with Done = false and a wait of 10 ms, which keeps the real
+    // window alive inside modal loops too.
     void PumpEvents(int waitMs = 0);
     // PumpEvents(0), then retrieves and dispatches every waiting message, then redraws.
     // False once WM_QUIT came out (the message is consumed: ExitCode holds its code) or

@@ -233,6 +233,11 @@ private:
             case SDL_KEYUP: {
                 if (!Mine(e.key.windowID)) break;
                 UINT vk = VirtualKeyOfSdlKey(e.key.keysym.sym);
+                // A layout without Latin letters still has the keys where they sit.
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (!vk && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) vk = 'A' + (sc - SDL_SCANCODE_A);
+                if (!vk && sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) vk = '1' + (sc - SDL_SCANCODE_1);
+                if (!vk && sc == SDL_SCANCODE_0) vk = '0';
                 if (!vk) break;
                 if (e.type == SDL_KEYDOWN) {
                     keysDown_.insert(vk);

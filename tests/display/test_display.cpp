@@ -446,6 +446,18 @@ TEST_F(DisplayTest, SdlWindowShowsTheDesktopAndFeedsItInput) {
     EXPECT_FALSE(d.IsOpen());
 }
 
+TEST_F(DisplayTest, SdlThatCannotOpenSaysWhyAndLeavesTheScreenAsItWas) {
+    setenv("SDL_VIDEODRIVER", "talvenor-no-such-driver", 1);
+    TDisplay d(DisplayKind::Sdl);
+    EXPECT_FALSE(d.Open("unopenable", 640, 480));
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(d.IsOpen());
+    EXPECT_NE(d.LastError().find("SDL"), std::string::npos) << d.LastError();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
+    EXPECT_TRUE(d.Pump());  // a closed display still runs the window system
+}
+
 TEST_F(DisplayTest, HeadlessSettingKeepsTheHostOffTheRealDisplay) {
     // The tests run with TALVENOR_HEADLESS=1: the host must not open a real window.
     const char* env = std::getenv("TALVENOR_HEADLESS");
