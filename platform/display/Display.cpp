@@ -158,15 +158,21 @@ void TDisplay::PumpEvents(int waitMs) {
 bool TDisplay::Pump() {
     if (FImpl->open) FImpl->backend->PumpEvents(0);
     MSG m;
-    for (int n = 0; n < kMaxMessagesPerPump && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++n) {
-        if (m.message == WM_QUIT) {
-            FImpl->quit = true;
-            FImpl->exitCode = static_cast<int>(m.wParam);
-            break;
+    int n = 0;
+    do {
+        while (n < kMaxMessagesPerPump && PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+            ++n;
+            if (m.message == WM_QUIT) {
+                FImpl->quit = true;
+                FImpl->exitCode = static_cast<int>(m.wParam);
+                break;
+            }
+            TranslateMessage(&m);
+            DispatchMessage(&m);
         }
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
+        // Routing the last input can post a message (a mouse leave) after the queue
+        // looked empty; the pump leaves nothing waiting.
+    } while (!FImpl->quit && n < kMaxMessagesPerPump && (GetQueueStatus(QS_ALLPOSTMESSAGE) & 0xFFFF));
     if (FImpl->open) FImpl->backend->Redraw(false);
     return !FImpl->quit && !WindowClosed();
 }

@@ -374,6 +374,27 @@ TEST_F(DisplayTest, SdlWindowShowsTheDesktopAndFeedsItInput) {
     ASSERT_EQ(wheels.size(), 1u);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -2 * WHEEL_DELTA);
 
+    // The pointer leaving the real window leaves every window under it.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 140;
+    motion.motion.y = 80;
+    Push(motion);
+    ASSERT_TRUE(d.Pump());
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = w;
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    g_log.clear();
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = id;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    Push(leave);
+    ASSERT_TRUE(d.Pump());
+    EXPECT_EQ(Of(WM_MOUSELEAVE).size(), 1u);
+
     // The window system's cursor shape becomes SDL's cursor.
     SetCursor(LoadCursor(0, IDC_IBEAM));
     d.Pump();
