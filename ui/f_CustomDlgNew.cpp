@@ -290,10 +290,8 @@ void Tfrm_CustomDlgNew::BeforeDestruction() {
         TForm::BeforeDestruction();
         return;
     }
-    if (!FDestroyRan) {
-        FDestroyRan = true;
-        DoDestroy();
-    }
+    // OnDestroy runs on the calling thread (DoDestroy runs it once).
+    DoDestroy();
     if (!RunFormStepInMainThread([this]() {
             InternalDestroy();
             return 0;
@@ -308,8 +306,27 @@ void Tfrm_CustomDlgNew::InternalDestroy() {
 
 TModalResult Tfrm_CustomDlgNew::ShowModal() {
     Integer R = -1;
-    if (!RunFormStepInMainThread([this]() { return static_cast<Integer>(TForm::ShowModal()); }, &R)) return -1;
+    bool OffMain = !IsMainThread();
+    if (!RunFormStepInMainThread(
+            [this, OffMain]() {
+                Integer Result = static_cast<Integer>(TForm::ShowModal());
+                // A release posted here would free the dialog on the host's thread
+                // while the waiting caller still holds it: the caller frees it.
+                if (OffMain && FReleasePosted) FReleaseWithdrawn = true;
+                return Result;
+            },
+            &R))
+        return -1;
     return R;
+}
+
+void Tfrm_CustomDlgNew::CMRelease(TMessage& Message) {
+    if (FReleaseWithdrawn) {
+        FReleaseWithdrawn = false;
+        FReleasePosted = false;
+        return;
+    }
+    TForm::CMRelease(Message);
 }
 
 void Tfrm_CustomDlgNew::LoadHostContext() {

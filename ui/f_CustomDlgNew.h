@@ -58,6 +58,7 @@ protected:
     virtual void InternalCreate();
     virtual void InternalDestroy();
     void WndProc(TMessage& Message) override;
+    void CMRelease(TMessage& Message) override;
 
     TFormShadow* FShadow = nullptr;
     HWND FAppHandle = 0;
@@ -74,6 +75,8 @@ protected:
 
 private:
     bool FLayoutRead = false;
+    // Set on the host's thread when a release must not be carried out.
+    bool FReleaseWithdrawn = false;
 };
 
 // The built-in pictures of the dialogs' title bar (drawn, not stored).

@@ -124,11 +124,8 @@ void Tfrm_Custom::BeforeDestruction() {
         TForm::BeforeDestruction();
         return;
     }
-    if (!FDestroyRan) {
-        // OnDestroy runs on the calling thread.
-        FDestroyRan = true;
-        DoDestroy();
-    }
+    // OnDestroy runs on the calling thread (DoDestroy runs it once).
+    DoDestroy();
     if (!RunFormStepInMainThread([this]() {
             InternalDestroy();
             return 0;
@@ -144,8 +141,28 @@ void Tfrm_Custom::InternalDestroy() {
 
 TModalResult Tfrm_Custom::ShowModal() {
     Integer R = -1;
-    if (!RunFormStepInMainThread([this]() { return static_cast<Integer>(TForm::ShowModal()); }, &R)) return -1;
+    bool OffMain = !IsMainThread();
+    if (!RunFormStepInMainThread(
+            [this, OffMain]() {
+                Integer Result = static_cast<Integer>(TForm::ShowModal());
+                // A closed page frees itself by a posted release; carried out on the
+                // host's thread it would pull the page from under the waiting caller,
+                // who still holds it and frees it itself.
+                if (OffMain && FReleasePosted) FReleaseWithdrawn = true;
+                return Result;
+            },
+            &R))
+        return -1;
     return R;
+}
+
+void Tfrm_Custom::CMRelease(TMessage& Message) {
+    if (FReleaseWithdrawn) {
+        FReleaseWithdrawn = false;
+        FReleasePosted = false;
+        return;
+    }
+    TForm::CMRelease(Message);
 }
 
 void Tfrm_Custom::LoadHostContext() {

@@ -74,6 +74,7 @@ protected:
 
     void WndProc(TMessage& Message) override;
     void WMActivate(TMessage& Message) override;
+    void CMRelease(TMessage& Message) override;
 
     Byte* FHostPage = nullptr;
     String FFuncCodeCopy;
@@ -92,4 +93,6 @@ protected:
 
 private:
     bool FLayoutRead = false;
+    // Set on the host's thread when a release must not be carried out.
+    bool FReleaseWithdrawn = false;
 };

@@ -55,8 +55,7 @@ TEST_F(CustomFormTest, F1OnAChildSendsOneHelpMessage) {
     Page->Free();
 }
 
-// Disabled until the destruction notice reaches the main window in this setup (see the report).
-TEST_F(CustomFormTest, DISABLED_DestroyNoticeTextLengthAndHostRecord) {
+TEST_F(CustomFormTest, DestroyNoticeTextLengthAndHostRecord) {
     struct TCase {
         const char* FuncCode;
         bool WithRecord;
@@ -100,7 +99,7 @@ TEST_F(CustomFormTest, SkinChangedReappliesTheSkin) {
     Page->Free();
 }
 
-TEST_F(CustomFormTest, DISABLED_CloseButtonSendsResetFirstOnlyWhenMaximised) {
+TEST_F(CustomFormTest, CloseButtonSendsResetFirstOnlyWhenMaximised) {
     for (bool Maximised : {true, false}) {
         SCOPED_TRACE(Maximised ? "maximised" : "normal");
         size_t Before = Frame->GetCopyData().size();
@@ -116,7 +115,7 @@ TEST_F(CustomFormTest, DISABLED_CloseButtonSendsResetFirstOnlyWhenMaximised) {
         Application->ProcessMessages();  // the page frees itself
         bool Alive = false;
         for (int I = 0; I < Screen->GetFormCount(); ++I) Alive = Alive || Screen->GetForms(I) == Page;
-        if (Alive) Page->Free();
+        EXPECT_FALSE(Alive);
         std::vector<String> Seen;
         for (size_t I = Before; I < Frame->GetCopyData().size(); ++I) {
             const auto& D = Frame->GetCopyData()[I];
@@ -128,17 +127,15 @@ TEST_F(CustomFormTest, DISABLED_CloseButtonSendsResetFirstOnlyWhenMaximised) {
     }
 }
 
-TEST_F(CustomFormTest, DISABLED_PageCloseFromTheHostClosesAndFreesThePage) {
+TEST_F(CustomFormTest, PageCloseFromTheHostClosesAndFreesThePage) {
     auto* Page = New<Tfrm_Custom>(Application);
     ModuleFormShowProc(0, static_cast<TCustomForm*>(Page), "", 0, 0, 0, 1);
     ASSERT_EQ(Frame->GetPageCount(), 1);
     EXPECT_EQ(Page->GetHostPage(), Frame->GetPageRecord(0));
     String Expected = "F0101|" + Identity(Page);
     Frame->ClosePage(0);
+    EXPECT_EQ(Frame->GetPageCount(), 1);  // freed by its posted release, not at once
     Application->ProcessMessages();
-    // The close is the page's own free-on-close; the release it posts is the class
-    // library's. Free what is left so that the notice is checked either way.
-    if (Frame->GetPageCount() == 1) Frame->GetPage(0)->Free();
     EXPECT_EQ(Frame->GetPageCount(), 0);
     auto N = Notices(CD_PAGEDESTROYED);
     ASSERT_EQ(N.size(), 1u);
@@ -158,7 +155,7 @@ void OnWorker(F Body, HWND Wake) {
     Worker.join();
 }
 
-TEST_F(CustomFormTest, DISABLED_WorkerThreadHandsCreationModalShowAndDestructionOver) {
+TEST_F(CustomFormTest, WorkerThreadHandsCreationModalShowAndDestructionOver) {
     Tfrm_Custom* Page = nullptr;
     TModalResult Result = mrNone;
     DWORD WindowThread = 0;
