@@ -613,7 +613,9 @@ void TCustomForm::WMSize(TMessage& Message) {
     if (FHandle && !IsIconic(FHandle)) {
         if (Message.WParam == SIZE_MAXIMIZED)
             FWindowState = wsMaximized;
-        else if (Message.WParam == SIZE_RESTORED)
+        else if (Message.WParam == SIZE_RESTORED && FShowing)
+            // A hidden form keeps the state it is to be shown in: moving or sizing
+            // it before it shows must not forget that it is maximised.
             FWindowState = wsNormal;
     } else if (Message.WParam == SIZE_MINIMIZED) {
         FWindowState = wsMinimized;
