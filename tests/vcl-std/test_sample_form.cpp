@@ -9,6 +9,7 @@
 #include "ImgList.h"
 #include "Pictures.h"
 #include "StdCtrls.h"
+#include "Desktop.h"
 #include "WinGdi.h"
 
 namespace {
@@ -141,5 +142,25 @@ TEST(SampleForm, ComposesToolBarPanelsLabelsImageAndListBox) {
     EXPECT_EQ(ColorToRGB(c->GetPixels(10 + 32, bar->GetHeight() + 40 + 2)), ColorToRGB(TColor(0x00C08040)));
     TRect sel = lb->ItemRect(1);
     EXPECT_EQ(ColorToRGB(c->GetPixels(lb->GetLeft() + sel.right - 10, lb->GetTop() + sel.top + 3)), ColorToRGB(clHighlight));
+
+    // The same form shown and composed on the desktop, as a person would see it.
+    form->Show();
+    VclApplication()->ProcessMessages();
+    DesktopImage desk = CaptureDesktop();
+    TRasterImage png;
+    png.Width = desk.Width;
+    png.Height = desk.Height;
+    png.Pixels.resize(desk.Pixels.size() * 4);
+    for (size_t i = 0; i < desk.Pixels.size(); ++i) {
+        uint32_t p = desk.Pixels[i];
+        png.Pixels[i * 4 + 0] = static_cast<uint8_t>(p);
+        png.Pixels[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        png.Pixels[i * 4 + 2] = static_cast<uint8_t>(p >> 16);
+        png.Pixels[i * 4 + 3] = 255;
+    }
+    EncodePngFile(png, "vclstd_sample_desktop.png");
+    TPoint o = form->GetClientOrigin();
+    EXPECT_EQ(desk.ColorAt(o.x + bar->GetWidth() - 5, o.y + 5), ColorToRGB(TColor(0x00D8E8DA)));
+    EXPECT_EQ(desk.ColorAt(o.x + lb->GetLeft() + sel.right - 10, o.y + lb->GetTop() + sel.top + 3), ColorToRGB(clHighlight));
     form->Free();
 }
