@@ -75,12 +75,15 @@ void Blank(TPNGObject* Png, int W, int H) { Png->CreateBlank(COLOR_RGBALPHA, 8, 
 namespace DlgPictures {
 
 void TitleBackground(TPNGObject* Png) {
-    Blank(Png, 8, 35);
+    // As wide as a full-HD work area: a host skin that turns stretching off draws
+    // the picture at its own size and must still cover the whole title bar.
+    constexpr int W = TitleBackgroundWidth;
+    Blank(Png, W, 35);
     for (int Y = 0; Y < 35; ++Y) {
         auto Lerp = [Y](int A, int B) { return A + (B - A) * Y / 34; };
         int R = Lerp(TitleTop & 0xFF, TitleBottom & 0xFF), G = Lerp((TitleTop >> 8) & 0xFF, (TitleBottom >> 8) & 0xFF),
             B = Lerp((TitleTop >> 16) & 0xFF, (TitleBottom >> 16) & 0xFF);
-        for (int X = 0; X < 8; ++X) Png->SetPixel(X, Y, static_cast<TColor>(R | (G << 8) | (B << 16)), 255);
+        for (int X = 0; X < W; ++X) Png->SetPixel(X, Y, static_cast<TColor>(R | (G << 8) | (B << 16)), 255);
     }
 }
 

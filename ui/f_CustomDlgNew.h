@@ -81,6 +81,7 @@ private:
 
 // The built-in pictures of the dialogs' title bar (drawn, not stored).
 namespace DlgPictures {
+inline constexpr int TitleBackgroundWidth = 1920;
 void TitleBackground(TPNGObject* Png);
 void Logo(TPNGObject* Png);
 void CloseButton(TPNGObject* Png, bool Hover);

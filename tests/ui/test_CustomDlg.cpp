@@ -97,12 +97,12 @@ TEST_F(CustomDlgTest, SkinPicturePathRule) {
     std::string Back, Logo;
     int BackWidth, LogoWidth; // what the title bar and the logo show afterwards
   } Cases[] = {
-      {"built-in", "", "", 8, 16},
+      {"built-in", "", "", DlgPictures::TitleBackgroundWidth, 16},
       {"relative", "skin/title.png", "skin/logo.png", 5, 12},
       {"absolute", (Dir / "abs-title.png").string(),
        (Dir / "abs-logo.png").string(), 7, 14},
-      {"missing", "skin/none.png", (Dir / "none.png").string(), 8, 16},
-      {"no picture", "not-a-picture.png", "not-a-picture.png", 8, 16},
+      {"missing", "skin/none.png", (Dir / "none.png").string(), DlgPictures::TitleBackgroundWidth, 16},
+      {"no picture", "not-a-picture.png", "not-a-picture.png", DlgPictures::TitleBackgroundWidth, 16},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 
+#include "Clock.h"
+#include "Desktop.h"
 #include "Fakes.h"
 #include "Forms.h"
 #include "MainFrame.h"
 #include "Menus.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"
+#include "Pictures.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Talvenor.h"
@@ -327,6 +330,84 @@ TEST_F(DKDJBasesTest, BusinessDialogFreesItselfWhenClosed) {
     Dlg->sbtn_Close->OnClick(Dlg->sbtn_Close);
     Application->ProcessMessages();
     EXPECT_EQ(Screen->GetFormCount(), 1);
+}
+
+// A business dialog as the screens build it: controls on the client panel, buttons
+// on the bottom bar.
+class TSampleDlg : public Tfrm_DKDJCustomDlg {
+public:
+    using Tfrm_DKDJCustomDlg::Tfrm_DKDJCustomDlg;
+
+protected:
+    void ReadLayout() override {
+        Tfrm_DKDJCustomDlg::ReadLayout();
+        lblSysTitle->SetCaption("新增股息红利所得");
+        sbtn_Max->SetVisible(true);
+        const char* Captions[] = {"纳税人识别号", "证件类型", "所得金额"};
+        for (int I = 0; I < 3; ++I) {
+            auto* L = New<TLabel>(this);
+            L->SetParent(pnlDlgClient);
+            L->SetBounds(40, 40 + I * 44, 100, 20);
+            L->SetCaption(Captions[I]);
+            auto* E = New<TXPQuomaEdit>(this);
+            E->SetParent(pnlDlgClient);
+            E->SetBounds(150, 36 + I * 44, 260, 26);
+        }
+        auto* Group = New<TVrelPanel>(this);
+        Group->SetParent(pnlDlgClient);
+        Group->SetBounds(440, 36, 290, 300);
+        Group->SetColor(TColorValue(0xFAF6F3));
+        Group->SetCaption("说明");
+        const char* Buttons[] = {"保存", "取消"};
+        for (int I = 0; I < 2; ++I) {
+            auto* B = New<TButton>(this);
+            B->SetParent(pnl_bottom);
+            B->SetBounds(560 + I * 100, 12, 84, 28);
+            B->SetCaption(Buttons[I]);
+        }
+    }
+};
+
+TEST_F(DKDJBasesTest, ScreenshotOfABusinessDialogOverAPage) {
+    Clock::UseManual();
+    Frame->SetBounds(0, 0, 1024, 700);
+    Frame->Show();
+    auto* Page = New<TDemoPage>(Application);
+    ModuleFormShowProc(0, static_cast<TCustomForm*>(Page), "", 0, 0, 0, 1);
+    Application->SetMainForm(Frame);  // the business dialogs centre on it
+    auto* Dlg = New<TSampleDlg>(Application);
+    Dlg->Show();
+    for (int Ms : {20, 200}) {
+        Clock::Advance(Ms);
+        Application->ProcessMessages();
+    }
+    DesktopImage Desk = CaptureDesktop();
+    TRasterImage Img;
+    Img.Width = 1024;
+    Img.Height = 700;
+    Img.Pixels.resize(size_t(Img.Width) * Img.Height * 4);
+    for (int Y = 0; Y < Img.Height; ++Y)
+        for (int X = 0; X < Img.Width; ++X) {
+            uint32_t P = Desk.At(X, Y);
+            uint8_t* D = Img.ScanLine(Y) + 4 * X;
+            D[0] = uint8_t(P);
+            D[1] = uint8_t(P >> 8);
+            D[2] = uint8_t(P >> 16);
+            D[3] = 255;
+        }
+    EncodePngFile(Img, "/tmp/dkdj-dialog.png");
+    const int L = Dlg->GetLeft(), T = Dlg->GetTop(), R = L + Dlg->GetWidth(), B = T + Dlg->GetHeight();
+    // The title bar is blue, the bottom bar its own colour, and the shadow darkens
+    // the page just beside the dialog more than further away.
+    COLORREF Title = Desk.ColorAt(L + 300, T + 17);
+    EXPECT_GT(GetBValue(Title), GetRValue(Title) + 40);
+    EXPECT_EQ(Desk.ColorAt(L + 20, B - 20), ColorToRGB(Dlg->pnl_bottom->GetColor()));
+    EXPECT_LT(GetGValue(Desk.ColorAt(R + 2, T + 200)), GetGValue(Desk.ColorAt(R + 20, T + 200)));
+    EXPECT_EQ(L, (1024 - Dlg->GetWidth()) / 2);
+    Dlg->Free();
+    Application->ProcessMessages();
+    Application->SetMainForm(nullptr);
+    Clock::UseReal();
 }
 
 }  // namespace
