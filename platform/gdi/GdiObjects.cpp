@@ -537,50 +537,25 @@ DC_SETTER(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID)
 DC_SETTER(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
 DC_SETTER(SetTextCharacterExtra, GetTextCharacterExtra, int, charExtra, int(0x80000000))
 
-int SetBkMode(HDC hdc, int mode) {
-    DC_OR(0);
-    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-    int old = s.bkMode;
-    s.bkMode = mode;
-    return old;
-}
-int GetBkMode(HDC hdc) {
-    DC_OR(0);
-    return s.bkMode;
-}
-int SetROP2(HDC hdc, int mode) {
-    DC_OR(0);
-    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int old = s.rop2;
-    s.rop2 = mode;
-    return old;
-}
-int GetROP2(HDC hdc) {
-    DC_OR(0);
-    return s.rop2;
-}
-int SetStretchBltMode(HDC hdc, int mode) {
-    DC_OR(0);
-    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    int old = s.stretchMode;
-    s.stretchMode = mode;
-    return old;
-}
-int GetStretchBltMode(HDC hdc) {
-    DC_OR(0);
-    return s.stretchMode;
-}
-int SetPolyFillMode(HDC hdc, int mode) {
-    DC_OR(0);
-    if (mode != ALTERNATE && mode != WINDING) return 0;
-    int old = s.polyFillMode;
-    s.polyFillMode = mode;
-    return old;
-}
-int GetPolyFillMode(HDC hdc) {
-    DC_OR(0);
-    return s.polyFillMode;
-}
+// An out-of-range mode is refused with 0 and leaves the DC as it was.
+#define DC_MODE_SETTER(Name, Getter, field, valid) \
+    int Name(HDC hdc, int mode) {                   \
+        DC_OR(0);                                   \
+        if (!(valid)) return 0;                     \
+        int old = s.field;                          \
+        s.field = mode;                             \
+        return old;                                 \
+    }                                               \
+    int Getter(HDC hdc) {                           \
+        DC_OR(0);                                   \
+        return s.field;                             \
+    }
+
+DC_MODE_SETTER(SetBkMode, GetBkMode, bkMode, mode == TRANSPARENT || mode == OPAQUE)
+DC_MODE_SETTER(SetROP2, GetROP2, rop2, mode >= R2_BLACK && mode <= R2_WHITE)
+DC_MODE_SETTER(SetStretchBltMode, GetStretchBltMode, stretchMode, mode >= BLACKONWHITE && mode <= HALFTONE)
+DC_MODE_SETTER(SetPolyFillMode, GetPolyFillMode, polyFillMode, mode == ALTERNATE || mode == WINDING)
+
 COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
     DC_OR(CLR_INVALID);
     COLORREF old = s.dcBrushColor;
@@ -593,16 +568,7 @@ COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
     s.dcPenColor = c;
     return old;
 }
-UINT SetTextAlign(HDC hdc, UINT align) {
-    DC_OR(UINT(GDI_ERROR));
-    UINT old = s.textAlign;
-    s.textAlign = align;
-    return old;
-}
-UINT GetTextAlign(HDC hdc) {
-    DC_OR(UINT(GDI_ERROR));
-    return s.textAlign;
-}
+DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign, UINT(GDI_ERROR))
 
 // ---------------------------------------------------------------------------
 // Clipping
