@@ -246,46 +246,38 @@ inline uint32_t DecodeGbkAt(const GbkTables& t, std::string_view s, size_t& i, b
     }
     return cp;
 }
+
+// Strict decoding stops at the first bad sequence, leaving what came before it
+// in out; lenient decoding puts U+FFFD in its place and goes on.
+bool DecodeInto(std::string_view gbk, String& out, bool strict) {
+    out.reserve(gbk.size() + gbk.size() / 2);
+    const GbkTables* t = nullptr;
+    size_t i = 0;
+    while (i < gbk.size()) {
+        unsigned char b = static_cast<unsigned char>(gbk[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        if (!t) t = &Tables();
+        bool valid = true;
+        uint32_t cp = DecodeGbkAt(*t, gbk, i, valid);
+        if (!valid && strict) return false;
+        AppendUtf8(out, valid ? cp : 0xFFFD);
+    }
+    return true;
+}
 }  // namespace
 
 bool TryGbkDecode(std::string_view gbk, String& out) {
     out.clear();
-    out.reserve(gbk.size() + gbk.size() / 2);
-    const GbkTables* t = nullptr;
-    size_t i = 0;
-    while (i < gbk.size()) {
-        unsigned char b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        if (!t) t = &Tables();
-        bool valid = true;
-        uint32_t cp = DecodeGbkAt(*t, gbk, i, valid);
-        if (!valid) return false;
-        AppendUtf8(out, cp);
-    }
-    return true;
+    return DecodeInto(gbk, out, true);
 }
 
 String GbkDecode(std::string_view gbk) {
     String out;
-    out.reserve(gbk.size() + gbk.size() / 2);
-    const GbkTables* t = nullptr;
-    size_t i = 0;
-    while (i < gbk.size()) {
-        unsigned char b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        if (!t) t = &Tables();
-        bool valid = true;
-        uint32_t cp = DecodeGbkAt(*t, gbk, i, valid);
-        AppendUtf8(out, valid ? cp : 0xFFFD);
-    }
+    DecodeInto(gbk, out, false);
     return out;
 }
 
