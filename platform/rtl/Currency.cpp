@@ -23,6 +23,13 @@ i128 RoundQuotient(i128 n, i128 d, bool halfEven) {
     return q;
 }
 
+// Four or more places leave the value as it is; the result may not fit an Int64.
+i128 RoundRawToPlaces(i128 raw, int decimals, bool halfEven) {
+    i128 unit = 1;
+    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i) unit *= 10;
+    return RoundQuotient(raw, unit, halfEven) * unit;
+}
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
@@ -43,21 +50,13 @@ double Currency::ToDouble() const { return static_cast<double>(FRaw) / 10000.0; 
 Int64 Currency::Round() const { return static_cast<Int64>(RoundQuotient(FRaw, Scale, true)); }
 
 Currency Currency::RoundHalfEven(int decimals) const {
-    if (decimals >= 4) return *this;
-    if (decimals < 0) decimals = 0;
-    i128 unit = 1;
-    for (int i = decimals; i < 4; ++i) unit *= 10;
-    i128 r = RoundQuotient(FRaw, unit, true) * unit;
+    i128 r = RoundRawToPlaces(FRaw, decimals, true);
     if (r > kMax || r < kMin) RaiseOverflow();
     return FromRaw(static_cast<Int64>(r));
 }
 
 Currency Currency::RoundHalfAway(int decimals) const {
-    if (decimals >= 4) return *this;
-    if (decimals < 0) decimals = 0;
-    i128 unit = 1;
-    for (int i = decimals; i < 4; ++i) unit *= 10;
-    i128 r = RoundQuotient(FRaw, unit, false) * unit;
+    i128 r = RoundRawToPlaces(FRaw, decimals, false);
     if (r > kMax || r < kMin) RaiseOverflow();
     return FromRaw(static_cast<Int64>(r));
 }
