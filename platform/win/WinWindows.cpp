@@ -1204,7 +1204,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     return wasVisible ? TRUE : FALSE;
 }
 
-BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+namespace {
+
+// The rectangle queries fail alike on a missing out-pointer or a stale handle.
+template <class Of>
+BOOL QueryRect(HWND hwnd, RECT* rect, Of of) {
     if (!rect) return FALSE;
     auto lk = Lock();
     Wnd* w = W(hwnd);
@@ -1212,20 +1216,19 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         SetError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *rect = hwnd == S().desktop ? w->window : WindowRectScreen(w);
+    *rect = of(w);
     return TRUE;
 }
 
+}  // namespace
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    return QueryRect(hwnd, rect,
+                     [hwnd](Wnd* w) -> RECT { return hwnd == S().desktop ? w->window : WindowRectScreen(w); });
+}
+
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-    if (!rect) return FALSE;
-    auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = RECT{0, 0, w->client.Width(), w->client.Height()};
-    return TRUE;
+    return QueryRect(hwnd, rect, [](Wnd* w) -> RECT { return RECT{0, 0, w->client.Width(), w->client.Height()}; });
 }
 
 namespace {
