@@ -4,10 +4,9 @@
 // times slower than copying the desktop's bytes once).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "Desktop.h"
 #include "Input.h"
 #include "WinGdi.h"
@@ -17,21 +16,6 @@ namespace {
 
 constexpr int kW = 1280, kH = 800;
 constexpr size_t kScreenBytes = size_t(kW) * kH * 4;
-
-double MemcpySeconds(size_t bytes) {
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-    int reps = 0;
-    auto start = std::chrono::steady_clock::now();
-    std::chrono::duration<double> elapsed{};
-    do {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-        ++reps;
-        elapsed = std::chrono::steady_clock::now() - start;
-    } while (elapsed.count() < 0.05);
-    return elapsed.count() / reps;
-}
 
 constexpr const char* kClassNames[] = {"BenchCompose0", "BenchCompose1", "BenchCompose2", "BenchCompose3",
                                        "BenchCompose4"};
@@ -118,19 +102,11 @@ struct Desktop {
 
 void BM_ComposeDesktop(benchmark::State& state) {
     Desktop desk;
-    double base = MemcpySeconds(kScreenBytes);
-    auto start = std::chrono::steady_clock::now();
-    int64_t n = 0;
-    for (auto _ : state) {
+    MeasureVsMemcpy(state, kScreenBytes, [] {
         DesktopImage img = CaptureDesktop();
         benchmark::DoNotOptimize(img.Pixels.data());
-        benchmark::ClobberMemory();
-        ++n;
-    }
-    std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
-    state.SetBytesProcessed(int64_t(kScreenBytes) * n);
+    });
     state.counters["windows"] = double(desk.windows.size());
-    state.counters["vs_memcpy"] = n ? (t.count() / double(n)) / base : 0;
 }
 
 }  // namespace
