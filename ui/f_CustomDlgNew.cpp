@@ -165,21 +165,7 @@ String SkinPictureFile(String P, const String& AppPath) {
 
 }  // namespace
 
-Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(TComponent* AOwner) : TForm(AOwner) {}
-
-void Tfrm_CustomDlgNew::AfterConstruction() {
-    if (!RunFormStepInMainThread([this]() {
-            InternalCreate();
-            return 0;
-        }))
-        throw EInvalidOperation("Cannot create the dialog " + ClassName() + ": the host main window is not there");
-    TForm::AfterConstruction();
-}
-
-void Tfrm_CustomDlgNew::InternalCreate() {
-    ReadLayout();
-    FLayoutRead = true;
-}
+Tfrm_CustomDlgNew::Tfrm_CustomDlgNew(TComponent* AOwner) : TMainThreadForm(AOwner, "dialog") {}
 
 void Tfrm_CustomDlgNew::ReadLayout() {
     SetBorderStyle(bsNone);
@@ -285,51 +271,6 @@ void Tfrm_CustomDlgNew::ReadLayout() {
     OnShow = TNotifyEvent(this, &Tfrm_CustomDlgNew::FormShow);
     OnDestroy = TNotifyEvent(this, &Tfrm_CustomDlgNew::FormDestroy);
     OnKeyDown = TKeyEvent(this, &Tfrm_CustomDlgNew::FormKeyDown);
-}
-
-void Tfrm_CustomDlgNew::BeforeDestruction() {
-    if (!FLayoutRead) {
-        FDestroyRan = true;
-        TForm::BeforeDestruction();
-        return;
-    }
-    // OnDestroy runs on the calling thread (DoDestroy runs it once).
-    DoDestroy();
-    if (!RunFormStepInMainThread([this]() {
-            InternalDestroy();
-            return 0;
-        }))
-        throw EInvalidOperation("Cannot destroy the dialog " + ClassName() + ": the host main window is not there");
-}
-
-void Tfrm_CustomDlgNew::InternalDestroy() {
-    TForm::BeforeDestruction();
-    DestroyHandle();
-}
-
-TModalResult Tfrm_CustomDlgNew::ShowModal() {
-    Integer R = -1;
-    bool OffMain = !IsMainThread();
-    if (!RunFormStepInMainThread(
-            [this, OffMain]() {
-                Integer Result = static_cast<Integer>(TForm::ShowModal());
-                // A release posted here would free the dialog on the host's thread
-                // while the waiting caller still holds it: the caller frees it.
-                if (OffMain && FReleasePosted) FReleaseWithdrawn = true;
-                return Result;
-            },
-            &R))
-        return -1;
-    return R;
-}
-
-void Tfrm_CustomDlgNew::CMRelease(TMessage& Message) {
-    if (FReleaseWithdrawn) {
-        FReleaseWithdrawn = false;
-        FReleasePosted = false;
-        return;
-    }
-    TForm::CMRelease(Message);
 }
 
 void Tfrm_CustomDlgNew::LoadHostContext() {

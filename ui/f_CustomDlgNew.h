@@ -8,18 +8,15 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "StdCtrls.h"
-#include "f_CustomForm.h"
+#include "f_MainThreadForm.h"
 #include "f_ShadowFrame.h"
 #include "f_VrelImageButton.h"
 
 #include "vrelPanel.h"
 
-class Tfrm_CustomDlgNew : public TForm {
+class Tfrm_CustomDlgNew : public TMainThreadForm {
 public:
     explicit Tfrm_CustomDlgNew(TComponent* AOwner);
-    void AfterConstruction() override;
-    void BeforeDestruction() override;
-    TModalResult ShowModal() override;
 
     // Runs at creation and on WM_SKINCHANGED.
     virtual void ApplySkin();
@@ -52,13 +49,8 @@ public:
     const String& GetFuncCode() const { return FFuncCode; }
 
 protected:
-    // Builds the components and binds their events; each class calls the inherited
-    // step first. Runs on the host's user-interface thread.
-    virtual void ReadLayout();
-    virtual void InternalCreate();
-    virtual void InternalDestroy();
+    void ReadLayout() override;
     void WndProc(TMessage& Message) override;
-    void CMRelease(TMessage& Message) override;
 
     TFormShadow* FShadow = nullptr;
     HWND FAppHandle = 0;
@@ -72,11 +64,6 @@ protected:
     void* FUserInfo = nullptr;
     void* FCompanyInfo = nullptr;
     String FSkinScheme;
-
-private:
-    bool FLayoutRead = false;
-    // Set on the host's thread when a release must not be carried out.
-    bool FReleaseWithdrawn = false;
 };
 
 // The built-in pictures of the dialogs' title bar (drawn, not stored).

@@ -8,68 +8,9 @@
 #include "f_HostContext.h"
 #include "f_HostFrame.h"
 
-bool IsMainThread() { return GetCurrentThreadId() == MainThreadID(); }
-
-namespace {
-
-struct TStepBlock {
-    const std::function<Integer()>* Step = nullptr;
-    Integer Result = 0;
-    bool Ran = false;
-    std::exception_ptr Error;
-};
-
-// Runs on the host's thread; an exception goes back to the waiting thread, never into
-// the host's message handling.
-Integer RunStepProc(void* Args) {
-    auto* Block = static_cast<TStepBlock*>(Args);
-    Block->Ran = true;
-    try {
-        Block->Result = (*Block->Step)();
-    } catch (...) {
-        Block->Error = std::current_exception();
-    }
-    return Block->Result;
-}
-
-}  // namespace
-
-bool RunFormStepInMainThread(const std::function<Integer()>& Step, Integer* Result) {
-    Integer R;
-    if (IsMainThread()) {
-        R = Step();
-    } else {
-        TStepBlock Block;
-        Block.Step = &Step;
-        RunInMainThread(&RunStepProc, &Block);
-        // Whether the step ran is told by the block, not by the send's result: a
-        // step may well answer -1 itself.
-        if (!Block.Ran) return false;
-        if (Block.Error) std::rethrow_exception(Block.Error);
-        R = Block.Result;
-    }
-    if (Result) *Result = R;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 
-Tfrm_Custom::Tfrm_Custom(TComponent* AOwner) : TForm(AOwner) {}
-
-void Tfrm_Custom::AfterConstruction() {
-    if (!RunFormStepInMainThread([this]() {
-            InternalCreate();
-            return 0;
-        }))
-        throw EInvalidOperation("Cannot create the page " + ClassName() + ": the host main window is not there");
-    // OnCreate runs on the calling thread.
-    TForm::AfterConstruction();
-}
-
-void Tfrm_Custom::InternalCreate() {
-    ReadLayout();
-    FLayoutRead = true;
-}
+Tfrm_Custom::Tfrm_Custom(TComponent* AOwner) : TMainThreadForm(AOwner, "page") {}
 
 void Tfrm_Custom::ReadLayout() {
     GetFont()->SetCharset(GB2312_CHARSET_VALUE);
@@ -114,55 +55,6 @@ void Tfrm_Custom::ReadLayout() {
     OnClose = TCloseEvent(this, &Tfrm_Custom::FormClose);
     OnDestroy = TNotifyEvent(this, &Tfrm_Custom::FormDestroy);
     OnKeyDown = TKeyEvent(this, &Tfrm_Custom::FormKeyDown);
-}
-
-void Tfrm_Custom::BeforeDestruction() {
-    if (!FLayoutRead) {
-        // The creation could not be handed over: nothing was made on the host's
-        // thread and OnCreate never ran, so neither does OnDestroy.
-        FDestroyRan = true;
-        TForm::BeforeDestruction();
-        return;
-    }
-    // OnDestroy runs on the calling thread (DoDestroy runs it once).
-    DoDestroy();
-    if (!RunFormStepInMainThread([this]() {
-            InternalDestroy();
-            return 0;
-        }))
-        // The form is kept rather than released with its windows still alive.
-        throw EInvalidOperation("Cannot destroy the page " + ClassName() + ": the host main window is not there");
-}
-
-void Tfrm_Custom::InternalDestroy() {
-    TForm::BeforeDestruction();
-    DestroyHandle();
-}
-
-TModalResult Tfrm_Custom::ShowModal() {
-    Integer R = -1;
-    bool OffMain = !IsMainThread();
-    if (!RunFormStepInMainThread(
-            [this, OffMain]() {
-                Integer Result = static_cast<Integer>(TForm::ShowModal());
-                // A closed page frees itself by a posted release; carried out on the
-                // host's thread it would pull the page from under the waiting caller,
-                // who still holds it and frees it itself.
-                if (OffMain && FReleasePosted) FReleaseWithdrawn = true;
-                return Result;
-            },
-            &R))
-        return -1;
-    return R;
-}
-
-void Tfrm_Custom::CMRelease(TMessage& Message) {
-    if (FReleaseWithdrawn) {
-        FReleaseWithdrawn = false;
-        FReleasePosted = false;
-        return;
-    }
-    TForm::CMRelease(Message);
 }
 
 void Tfrm_Custom::LoadHostContext() {

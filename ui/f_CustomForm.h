@@ -4,29 +4,15 @@
 // modally on the host's user-interface thread.
 #pragma once
 
-#include <functional>
-
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
-#include "Forms.h"
 #include "ImgList.h"
 #include "System.h"
+#include "f_MainThreadForm.h"
 
-// True on the thread that the class library records as its main one.
-bool IsMainThread();
-
-// Runs Step on the host's user-interface thread: directly when called there, else
-// handed over with RunInMainThread while the caller waits. An exception of Step
-// reaches the caller. False when it could not be handed over (no host main window):
-// then Step did not run. Result (when given) receives Step's result.
-bool RunFormStepInMainThread(const std::function<Integer()>& Step, Integer* Result = nullptr);
-
-class Tfrm_Custom : public TForm {
+class Tfrm_Custom : public TMainThreadForm {
 public:
     explicit Tfrm_Custom(TComponent* AOwner);
-    void AfterConstruction() override;
-    void BeforeDestruction() override;
-    TModalResult ShowModal() override;
 
     // Runs at creation and on WM_SKINCHANGED.
     virtual void ApplySkin();
@@ -65,16 +51,9 @@ public:
     intptr_t GetMainFrameParentForm() const { return FMainFrameParentForm; }
 
 protected:
-    // Builds the form's components and binds their events (the layout that the form
-    // resources held). Each class calls the inherited step first. Runs on the host's
-    // user-interface thread.
-    virtual void ReadLayout();
-    void InternalCreate();
-    void InternalDestroy();
-
+    void ReadLayout() override;
     void WndProc(TMessage& Message) override;
     void WMActivate(TMessage& Message) override;
-    void CMRelease(TMessage& Message) override;
 
     Byte* FHostPage = nullptr;
     String FFuncCodeCopy;
@@ -90,9 +69,4 @@ protected:
     void* FCompanyInfo = nullptr;
     intptr_t FCurParentForm = 0;
     intptr_t FMainFrameParentForm = 0;
-
-private:
-    bool FLayoutRead = false;
-    // Set on the host's thread when a release must not be carried out.
-    bool FReleaseWithdrawn = false;
 };
