@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Classes.h"
+#include "ClassesInternal.h"
 #include "SysUtils.h"
 
 namespace {
@@ -444,25 +445,11 @@ void TStrings::SaveToStream(TStream* Stream) {
 }
 
 void TStrings::LoadFromFile(const String& FileName) {
-    TFileStream* stream = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    try {
-        LoadFromStream(stream);
-    } catch (...) {
-        stream->Free();
-        throw;
-    }
-    stream->Free();
+    UsingFileStream(FileName, fmOpenRead | fmShareDenyWrite, [this](TStream* s) { LoadFromStream(s); });
 }
 
 void TStrings::SaveToFile(const String& FileName) {
-    TFileStream* stream = New<TFileStream>(FileName, fmCreate);
-    try {
-        SaveToStream(stream);
-    } catch (...) {
-        stream->Free();
-        throw;
-    }
-    stream->Free();
+    UsingFileStream(FileName, fmCreate, [this](TStream* s) { SaveToStream(s); });
 }
 
 // ---------------------------------------------------------------------------

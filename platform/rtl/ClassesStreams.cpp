@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Classes.h"
+#include "ClassesInternal.h"
 
 namespace {
 
@@ -258,14 +259,7 @@ void TMemoryStream::LoadFromStream(TStream* Stream) {
 }
 
 void TMemoryStream::LoadFromFile(const String& FileName) {
-    TFileStream* stream = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    try {
-        LoadFromStream(stream);
-    } catch (...) {
-        stream->Free();
-        throw;
-    }
-    stream->Free();
+    UsingFileStream(FileName, fmOpenRead | fmShareDenyWrite, [this](TStream* s) { LoadFromStream(s); });
 }
 
 void TMemoryStream::SaveToStream(TStream* Stream) {
@@ -273,14 +267,7 @@ void TMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TMemoryStream::SaveToFile(const String& FileName) {
-    TFileStream* stream = New<TFileStream>(FileName, fmCreate);
-    try {
-        SaveToStream(stream);
-    } catch (...) {
-        stream->Free();
-        throw;
-    }
-    stream->Free();
+    UsingFileStream(FileName, fmCreate, [this](TStream* s) { SaveToStream(s); });
 }
 
 // ---------------------------------------------------------------------------
