@@ -134,10 +134,59 @@ TBitmap* BuildBuffer(TControl* Control, TCanvas* Canvas, TPNGObject* P, const TP
 using namespace vrel_imagebutton;
 
 // ---------------------------------------------------------------------------
+// TPNGPictureControl
+
+TPNGPictureControl::TPNGPictureControl(TComponent* AOwner, bool AShowHint) : TGraphicControl(AOwner) {
+    FControlStyle = (FControlStyle + TControlStyle{csCaptureMouse, csReplicatable}) - TControlStyle{csOpaque};
+    FAutoSize = true;
+    FWidth = 50;
+    FHeight = 50;
+    FCanvas->GetBrush()->SetColor(clBtnFace);
+    FShowHint = AShowHint;
+}
+
+void TPNGPictureControl::SetIntRepaint(int& Field, int Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Repaint();
+}
+
+void TPNGPictureControl::SetStretch(bool Value) {
+    if (FStretch == Value) return;
+    FStretch = Value;
+    Repaint();
+}
+
+void TPNGPictureControl::SetTile(bool Value) {
+    if (FTile == Value) return;
+    FTile = Value;
+    Repaint();
+}
+
+void TPNGPictureControl::SetFocusControl(TControl* Value) {
+    if (FFocusControl == Value) return;
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+void TPNGPictureControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TPNGPictureControl::SetParent(TWinControl* AParent) {
+    TGraphicControl::SetParent(AParent);
+    if (AParent) AParent->SetDoubleBuffered(true);
+}
+
+void TPNGPictureControl::IconChanged(TObject*) { Repaint(); }
+
+// ---------------------------------------------------------------------------
 // TPNGImageButton
 
 TPNGImageButton::TPNGImageButton(TComponent* AOwner)
-    : TGraphicControl(AOwner),
+    : TPNGPictureControl(AOwner, false),
       FPngImg(New<TPNGObject>()),
       FPngOver(New<TPNGObject>()),
       FPngDown(New<TPNGObject>()),
@@ -145,12 +194,6 @@ TPNGImageButton::TPNGImageButton(TComponent* AOwner)
       FPngDisabled(New<TPNGObject>()),
       FIcon(New<TPicture>()),
       FPopupArrow(New<TPicture>()) {
-    FControlStyle = (FControlStyle + TControlStyle{csCaptureMouse, csReplicatable}) - TControlStyle{csOpaque};
-    FAutoSize = true;
-    FWidth = 50;
-    FHeight = 50;
-    FCanvas->GetBrush()->SetColor(clBtnFace);
-    FShowHint = false;
     for (TPNGObject* p : {FPngImg, FPngOver, FPngDown, FPngUp, FPngDisabled})
         p->OnChange = TNotifyEvent(this, &TPNGImageButton::PictureChanged);
     FIcon->OnChange = TNotifyEvent(this, &TPNGImageButton::IconChanged);
@@ -170,44 +213,9 @@ TPNGImageButton::~TPNGImageButton() {
     }
 }
 
-void TPNGImageButton::SetIntRepaint(int& Field, int Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
-}
-
-void TPNGImageButton::SetStretch(bool Value) {
-    if (FStretch == Value) return;
-    FStretch = Value;
-    Repaint();
-}
-
-void TPNGImageButton::SetTile(bool Value) {
-    if (FTile == Value) return;
-    FTile = Value;
-    Repaint();
-}
-
-void TPNGImageButton::SetFocusControl(TControl* Value) {
-    if (FFocusControl == Value) return;
-    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
 void TPNGImageButton::SetPopupMenu(TPopupMenu* Value) {
     TControl::SetPopupMenu(Value);
     Repaint();
-}
-
-void TPNGImageButton::Notification(TComponent* AComponent, TOperation Operation) {
-    TGraphicControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
-}
-
-void TPNGImageButton::SetParent(TWinControl* AParent) {
-    TGraphicControl::SetParent(AParent);
-    if (AParent) AParent->SetDoubleBuffered(true);
 }
 
 bool TPNGImageButton::SetCurrent(TPNGObject* Picture) {
@@ -228,8 +236,6 @@ void TPNGImageButton::PictureChanged(TObject* Sender) {
     Repaint();
     OnPictureChange(this);
 }
-
-void TPNGImageButton::IconChanged(TObject*) { Repaint(); }
 
 void TPNGImageButton::MakeDisabledPng() {
     FPngDisabled->Assign(FPngImg);
@@ -422,18 +428,12 @@ void TPNGImageButtonEx::Paint() {
 // TPNGImageState
 
 TPNGImageState::TPNGImageState(TComponent* AOwner)
-    : TGraphicControl(AOwner),
+    : TPNGPictureControl(AOwner, true),
       FPngState1(New<TPNGObject>()),
       FPngState2(New<TPNGObject>()),
       FPngState3(New<TPNGObject>()),
       FStateDisabled(New<TPNGObject>()),
       FIcon(New<TPicture>()) {
-    FControlStyle = (FControlStyle + TControlStyle{csCaptureMouse, csReplicatable}) - TControlStyle{csOpaque};
-    FAutoSize = true;
-    FWidth = 50;
-    FHeight = 50;
-    FCanvas->GetBrush()->SetColor(clBtnFace);
-    FShowHint = true;
     for (TPNGObject* p : {FPngState1, FPngState2, FPngState3, FStateDisabled})
         p->OnChange = TNotifyEvent(this, &TPNGImageState::PictureChanged);
     FIcon->OnChange = TNotifyEvent(this, &TPNGImageState::IconChanged);
@@ -446,41 +446,6 @@ TPNGImageState::~TPNGImageState() {
             o->Free();
     } catch (...) {
     }
-}
-
-void TPNGImageState::SetIntRepaint(int& Field, int Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
-}
-
-void TPNGImageState::SetStretch(bool Value) {
-    if (FStretch == Value) return;
-    FStretch = Value;
-    Repaint();
-}
-
-void TPNGImageState::SetTile(bool Value) {
-    if (FTile == Value) return;
-    FTile = Value;
-    Repaint();
-}
-
-void TPNGImageState::SetFocusControl(TControl* Value) {
-    if (FFocusControl == Value) return;
-    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (Value) Value->FreeNotification(this);
-}
-
-void TPNGImageState::Notification(TComponent* AComponent, TOperation Operation) {
-    TGraphicControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
-}
-
-void TPNGImageState::SetParent(TWinControl* AParent) {
-    TGraphicControl::SetParent(AParent);
-    if (AParent) AParent->SetDoubleBuffered(true);
 }
 
 void TPNGImageState::SetStatePicture(TPNGObject* Target, TPNGObject* Value) {
@@ -511,8 +476,6 @@ void TPNGImageState::PictureChanged(TObject* Sender) {
     Repaint();
     OnPictureChange(this);
 }
-
-void TPNGImageState::IconChanged(TObject*) { Repaint(); }
 
 void TPNGImageState::Click() {
     if (FEnabled) TGraphicControl::Click();

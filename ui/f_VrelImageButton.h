@@ -9,7 +9,45 @@
 #include "PNGImage.h"
 #include "StdCtrls.h"
 
-class TPNGImageButton : public TGraphicControl {
+// What the picture button and the state picture share: an icon over the picture, the
+// picture's stretching, a focus control, and a parent that double-buffers so that the
+// transparent painting does not flicker.
+class TPNGPictureControl : public TGraphicControl {
+public:
+    int GetIconOffsetX() const { return FIconOffsetX; }
+    void SetIconOffsetX(int Value) { SetIntRepaint(FIconOffsetX, Value); }
+    int GetIconOffsetY() const { return FIconOffsetY; }
+    void SetIconOffsetY(int Value) { SetIntRepaint(FIconOffsetY, Value); }
+    // Bands kept unscaled when stretching; a negative value is stored as 0.
+    int GetFixedHeight() const { return FFixedHeight; }
+    void SetFixedHeight(int Value) { SetIntRepaint(FFixedHeight, Value < 0 ? 0 : Value); }
+    int GetFixedWidth() const { return FFixedWidth; }
+    void SetFixedWidth(int Value) { SetIntRepaint(FFixedWidth, Value < 0 ? 0 : Value); }
+    bool GetStretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    // Tile wins over Stretch.
+    bool GetTile() const { return FTile; }
+    void SetTile(bool Value);
+    TControl* GetFocusControl() const { return FFocusControl; }
+    void SetFocusControl(TControl* Value);
+
+    void SetParent(TWinControl* AParent) override;
+
+protected:
+    TPNGPictureControl(TComponent* AOwner, bool AShowHint);
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void IconChanged(TObject* Sender);
+    void SetIntRepaint(int& Field, int Value);
+
+    TControl* FFocusControl = nullptr;
+    int FIconOffsetX = 0, FIconOffsetY = 0;
+    int FFixedHeight = 0, FFixedWidth = 0;
+    bool FStretch = false;
+    bool FTile = false;
+};
+
+class TPNGImageButton : public TPNGPictureControl {
 public:
     explicit TPNGImageButton(TComponent* AOwner);
     ~TPNGImageButton() override;
@@ -30,30 +68,12 @@ public:
     TPicture* GetPopupArrow() const { return FPopupArrow; }
     void SetPopupArrow(TPicture* Value) { FPopupArrow->Assign(Value); }
 
-    int GetIconOffsetX() const { return FIconOffsetX; }
-    void SetIconOffsetX(int Value) { SetIntRepaint(FIconOffsetX, Value); }
-    int GetIconOffsetY() const { return FIconOffsetY; }
-    void SetIconOffsetY(int Value) { SetIntRepaint(FIconOffsetY, Value); }
     int GetPopupArrowOffsetX() const { return FPopupArrowOffsetX; }
     void SetPopupArrowOffsetX(int Value) { SetIntRepaint(FPopupArrowOffsetX, Value); }
     int GetPopupArrowOffsetY() const { return FPopupArrowOffsetY; }
     void SetPopupArrowOffsetY(int Value) { SetIntRepaint(FPopupArrowOffsetY, Value); }
-    // Bands kept unscaled when stretching; a negative value is stored as 0.
-    int GetFixedHeight() const { return FFixedHeight; }
-    void SetFixedHeight(int Value) { SetIntRepaint(FFixedHeight, Value < 0 ? 0 : Value); }
-    int GetFixedWidth() const { return FFixedWidth; }
-    void SetFixedWidth(int Value) { SetIntRepaint(FFixedWidth, Value < 0 ? 0 : Value); }
-    bool GetStretch() const { return FStretch; }
-    void SetStretch(bool Value);
-    // Tile wins over Stretch.
-    bool GetTile() const { return FTile; }
-    void SetTile(bool Value);
-    TControl* GetFocusControl() const { return FFocusControl; }
-    void SetFocusControl(TControl* Value);
     // Assigning a menu repaints (the drop-down arrow shows while one is attached).
     void SetPopupMenu(TPopupMenu* Value);
-
-    void SetParent(TWinControl* AParent) override;
 
     // The state picture being shown (one of the control's own), or nil.
     TPNGObject* GetCurrentPicture() const { return FCurrent; }
@@ -61,7 +81,6 @@ public:
     TNotifyEvent OnPictureChange;
 
 protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     void Click() override;
     void DblClick() override;
@@ -72,12 +91,10 @@ protected:
     void CMEnabledChanged(TMessage& Message) override;
 
     void PictureChanged(TObject* Sender);
-    void IconChanged(TObject* Sender);
     // PngDisabled := PngImg at a third of its opacity.
     void MakeDisabledPng();
     // Makes Picture current; true when that changed the current picture.
     bool SetCurrent(TPNGObject* Picture);
-    void SetIntRepaint(int& Field, int Value);
     void NotifyParentMouse(UINT Msg);
 
     TPNGObject* FPngImg;
@@ -88,12 +105,7 @@ protected:
     TPicture* FIcon;
     TPicture* FPopupArrow;
     TPNGObject* FCurrent = nullptr;
-    TControl* FFocusControl = nullptr;
-    int FIconOffsetX = 0, FIconOffsetY = 0;
     int FPopupArrowOffsetX = 0, FPopupArrowOffsetY = 0;
-    int FFixedHeight = 0, FFixedWidth = 0;
-    bool FStretch = false;
-    bool FTile = false;
     bool FPainting = false;
 };
 
@@ -134,7 +146,7 @@ protected:
     int FCaptionOffsetX = 0, FCaptionOffsetY = 0;
 };
 
-class TPNGImageState : public TGraphicControl {
+class TPNGImageState : public TPNGPictureControl {
 public:
     explicit TPNGImageState(TComponent* AOwner);
     ~TPNGImageState() override;
@@ -149,42 +161,24 @@ public:
     void SetStateDisabled(TPNGObject* Value) { FStateDisabled->Assign(Value); }
     TPicture* GetIcon() const { return FIcon; }
     void SetIcon(TPicture* Value) { FIcon->Assign(Value); }
-    int GetIconOffsetX() const { return FIconOffsetX; }
-    void SetIconOffsetX(int Value) { SetIntRepaint(FIconOffsetX, Value); }
-    int GetIconOffsetY() const { return FIconOffsetY; }
-    void SetIconOffsetY(int Value) { SetIntRepaint(FIconOffsetY, Value); }
-    int GetFixedHeight() const { return FFixedHeight; }
-    void SetFixedHeight(int Value) { SetIntRepaint(FFixedHeight, Value < 0 ? 0 : Value); }
-    int GetFixedWidth() const { return FFixedWidth; }
-    void SetFixedWidth(int Value) { SetIntRepaint(FFixedWidth, Value < 0 ? 0 : Value); }
-    bool GetStretch() const { return FStretch; }
-    void SetStretch(bool Value);
-    bool GetTile() const { return FTile; }
-    void SetTile(bool Value);
-    TControl* GetFocusControl() const { return FFocusControl; }
-    void SetFocusControl(TControl* Value);
     // 2 and 3 select PngState2 and PngState3, anything else PngState1; the choice
     // takes effect only when the chosen picture has a width.
     int GetStateIndex() const { return FStateIndex; }
     void SetStateIndex(int Value);
 
-    void SetParent(TWinControl* AParent) override;
     TPNGObject* GetCurrentPicture() const { return FCurrent; }
 
     TNotifyEvent OnPictureChange;
 
 protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     void Click() override;
     void DblClick() override;
     void Dispatch(TMessage& Message) override;
 
     void PictureChanged(TObject* Sender);
-    void IconChanged(TObject* Sender);
     void SetCurrent(TPNGObject* Picture);
     void SetStatePicture(TPNGObject* Target, TPNGObject* Value);
-    void SetIntRepaint(int& Field, int Value);
 
     TPNGObject* FPngState1;
     TPNGObject* FPngState2;
@@ -192,12 +186,7 @@ protected:
     TPNGObject* FStateDisabled;
     TPicture* FIcon;
     TPNGObject* FCurrent = nullptr;
-    TControl* FFocusControl = nullptr;
-    int FIconOffsetX = 0, FIconOffsetY = 0;
-    int FFixedHeight = 0, FFixedWidth = 0;
     int FStateIndex = 1;
-    bool FStretch = false;
-    bool FTile = false;
     bool FPainting = false;
 };
 
