@@ -356,6 +356,17 @@ BOOL RestoreDC(HDC hdc, int n) {
     return TRUE;
 }
 
+// A pen, brush or font into its slot of a DC, the selection counts kept; the handle it replaces.
+template <class T, class H>
+static HGDIOBJ SwapSelected(std::shared_ptr<T>& slot, H& handle, const std::shared_ptr<Object>& o, HGDIOBJ h) {
+    HGDIOBJ old = handle;
+    Deselect(slot);
+    slot = std::static_pointer_cast<T>(o);
+    handle = h;
+    Select(slot);
+    return old;
+}
+
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     auto dc = GetDCObj(hdc);
     auto o = GetObj(h);
@@ -364,26 +375,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     HGDIOBJ old = 0;
     switch (o->kind) {
         case Kind::Pen:
-            old = s.hpen;
-            Deselect(s.pen);
-            s.pen = std::static_pointer_cast<PenObj>(o);
-            s.hpen = h;
-            Select(s.pen);
-            return old;
+            return SwapSelected(s.pen, s.hpen, o, h);
         case Kind::Brush:
-            old = s.hbrush;
-            Deselect(s.brush);
-            s.brush = std::static_pointer_cast<BrushObj>(o);
-            s.hbrush = h;
-            Select(s.brush);
-            return old;
+            return SwapSelected(s.brush, s.hbrush, o, h);
         case Kind::Font:
-            old = s.hfont;
-            Deselect(s.font);
-            s.font = std::static_pointer_cast<FontObj>(o);
-            s.hfont = h;
-            Select(s.font);
-            return old;
+            return SwapSelected(s.font, s.hfont, o, h);
         case Kind::Bitmap: {
             if (!dc->memory) return 0;
             auto b = std::static_pointer_cast<BitmapObj>(o);
