@@ -154,6 +154,19 @@ TModalResult RunDialog(TCustomForm* F) {
     return r == mrNone ? mrCancel : r;
 }
 
+// The message boxes own their form: it is freed however the modal loop ends.
+TModalResult RunAndFree(TCustomForm* F) {
+    TModalResult r;
+    try {
+        r = RunDialog(F);
+    } catch (...) {
+        F->Free();
+        throw;
+    }
+    F->Free();
+    return r;
+}
+
 }  // namespace
 
 TCustomForm* ActiveDialogForm() { return OpenDialogs().empty() ? nullptr : OpenDialogs().back(); }
@@ -166,29 +179,13 @@ TCustomForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlg
 }
 
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
-    TCustomForm* f = CreateMessageDialog(Msg, DlgType, Buttons);
-    TModalResult r;
-    try {
-        r = RunDialog(f);
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
-    return r;
+    return RunAndFree(CreateMessageDialog(Msg, DlgType, Buttons));
 }
 
 void ShowMessage(const String& Msg) {
     String caption;
     if (TApplicationBase* app = VclApplication()) caption = app->GetTitle();
-    TCustomForm* f = BuildMessageForm(Msg, caption, mtCustom, {mbOK}, 0);
-    try {
-        RunDialog(f);
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
+    RunAndFree(BuildMessageForm(Msg, caption, mtCustom, {mbOK}, 0));
 }
 
 int MessageDialogBox(HWND, const char* Text, const char* Caption, UINT Type) {
@@ -211,17 +208,8 @@ int MessageDialogBox(HWND, const char* Text, const char* Caption, UINT Type) {
     }
     int def = static_cast<int>((Type >> 8) & 0x0F);
     if (def >= static_cast<int>(buttons.size())) def = 0;
-    TCustomForm* f = BuildMessageForm(Text ? Text : "", Caption ? Caption : "", kind, buttons, def);
-    TModalResult r;
-    try {
-        r = RunDialog(f);
-    } catch (...) {
-        f->Free();
-        throw;
-    }
-    f->Free();
     // The modal results of these buttons are the window system's answer codes.
-    return r;
+    return RunAndFree(BuildMessageForm(Text ? Text : "", Caption ? Caption : "", kind, buttons, def));
 }
 
 void UseMessageDialogsForMessageBox() { SetMessageBoxHandler(&MessageDialogBox); }
