@@ -71,6 +71,12 @@ Wnd* W(HWND h) {
     return it == s.windows.end() ? nullptr : it->second.get();
 }
 
+Wnd* WOrError(HWND h) {
+    Wnd* w = W(h);
+    if (!w) SetError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
 std::shared_ptr<ThreadQueue> FindQueue(DWORD tid) {
     auto& s = S();
     auto it = s.queues.find(tid);
@@ -610,11 +616,8 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount) {
 
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     WndClass& c = *w->cls;
     switch (index) {
         case GCL_STYLE: return c.style;
@@ -640,11 +643,8 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
 
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     WndClass& c = *w->cls;
     ULONG_PTR old = 0;
     auto u = static_cast<ULONG_PTR>(value);
@@ -681,22 +681,16 @@ BOOL IsWindow(HWND hwnd) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     if (processId) *processId = static_cast<DWORD>(getpid());
     return w->thread;
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     switch (index) {
         case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
         case GWLP_HINSTANCE: return static_cast<LONG_PTR>(w->instance);
@@ -728,11 +722,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         STYLESTRUCT ss;
         {
             auto lk = Lock();
-            Wnd* w = W(hwnd);
-            if (!w) {
-                SetError(ERROR_INVALID_WINDOW_HANDLE);
-                return 0;
-            }
+            Wnd* w = WOrError(hwnd);
+            if (!w) return 0;
             ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
         }
         ss.styleNew = static_cast<DWORD>(value);
@@ -753,11 +744,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         return static_cast<LONG_PTR>(static_cast<LONG>(ss.styleOld));
     }
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     if (w->thread != CurrentThread() && index == GWLP_WNDPROC) {
         SetError(ERROR_ACCESS_DENIED);
         return 0;
@@ -892,11 +880,8 @@ HWND FindWindowEx(HWND parent, HWND childAfter, const char* className, const cha
     auto lk = Lock();
     auto& s = S();
     HWND p = parent == 0 ? s.desktop : parent == HWND_MESSAGE ? s.messageRoot : parent;
-    Wnd* pw = W(p);
-    if (!pw) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* pw = WOrError(p);
+    if (!pw) return 0;
     bool started = childAfter == 0;
     for (HWND c : pw->children) {
         if (!started) {
@@ -986,11 +971,8 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
     DWORD owner;
     {
         auto lk = Lock();
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return 0;
         owner = w->thread;
     }
     LRESULT r = 0;
@@ -1008,11 +990,8 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DWORD owner;
     {
         auto lk = Lock();
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return FALSE;
         owner = w->thread;
     }
     if (owner == CurrentThread()) {
@@ -1057,11 +1036,8 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (Wnd* w = W(h)) PostTo(w->thread, h, msg, wParam, lParam);
         return TRUE;
     }
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return FALSE;
     return PostTo(w->thread, hwnd, msg, wParam, lParam);
 }
 
@@ -1253,11 +1229,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR idEvent, UINT elapse, TIMERPROC timerProc)
     auto& s = S();
     DWORD thread = CurrentThread();
     if (hwnd) {
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return 0;
         if (w->thread != thread) {
             SetError(ERROR_ACCESS_DENIED);
             return 0;

@@ -222,6 +222,7 @@ inline Guard Lock() { return Guard(S().m); }
 
 // Everything below expects the lock to be held unless it says otherwise.
 Wnd* W(HWND h);                  // nullptr for a handle that is no (longer a) window
+Wnd* WOrError(HWND h);           // W(h), setting ERROR_INVALID_WINDOW_HANDLE when that is nullptr
 ThreadQueue& Queue(DWORD tid);   // created on demand
 ThreadQueue& MyQueue();
 std::shared_ptr<ThreadQueue> FindQueue(DWORD tid);

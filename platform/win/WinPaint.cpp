@@ -547,11 +547,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     bool nc;
     {
         auto lk = Lock();
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return 0;
         nc = w->ncPaintNeeded && HasFrameStyles(w->style, w->exStyle);
         w->ncPaintNeeded = false;
     }
@@ -600,11 +597,8 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
         }
         return dc;
     }
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     DCEntry e;
     e.window = (flags & DCX_WINDOW) != 0;
     e.exFlags = flags;
@@ -797,11 +791,8 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* crKey, BYTE* alpha, DWORD* 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     {
         auto lk = Lock();
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return 0;
         if (w->region && w->region != rgn) DeleteObject(w->region);
         w->region = rgn;
     }

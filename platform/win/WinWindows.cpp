@@ -1211,11 +1211,8 @@ template <class Of>
 BOOL QueryRect(HWND hwnd, RECT* rect, Of of) {
     if (!rect) return FALSE;
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return FALSE;
     *rect = of(w);
     return TRUE;
 }
@@ -1330,11 +1327,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wpl) {
 HWND GetParent(HWND hwnd) {
     auto lk = Lock();
     auto& s = S();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     if (w->style & WS_CHILD) return w->parent == s.desktop || w->parent == s.messageRoot ? 0 : w->parent;
     if (w->style & WS_POPUP) return w->owner;
     return 0;
@@ -1385,11 +1379,8 @@ HWND SetParent(HWND child, HWND newParent) {
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
     auto lk = Lock();
-    Wnd* w = W(hwnd);
-    if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    Wnd* w = WOrError(hwnd);
+    if (!w) return 0;
     if (cmd == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
     if (cmd == GW_OWNER) return w->owner;
     if (cmd == GW_ENABLEDPOPUP) {
@@ -1465,11 +1456,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     bool wasDisabled;
     {
         auto lk = Lock();
-        Wnd* w = W(hwnd);
-        if (!w) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+        Wnd* w = WOrError(hwnd);
+        if (!w) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
     }
     if (enable && wasDisabled) {
@@ -1538,11 +1526,8 @@ HWND SetActiveWindow(HWND hwnd) {
         auto& s = S();
         old = s.active;
         if (hwnd) {
-            Wnd* w = W(hwnd);
-            if (!w) {
-                SetError(ERROR_INVALID_WINDOW_HANDLE);
-                return 0;
-            }
+            Wnd* w = WOrError(hwnd);
+            if (!w) return 0;
             if (!IsTopLevel(w)) hwnd = RootOf(hwnd);
         }
     }
@@ -1575,11 +1560,8 @@ HWND SetFocus(HWND hwnd) {
         {
             auto lk = Lock();
             auto& s = S();
-            Wnd* w = W(hwnd);
-            if (!w) {
-                SetError(ERROR_INVALID_WINDOW_HANDLE);
-                return 0;
-            }
+            Wnd* w = WOrError(hwnd);
+            if (!w) return 0;
             // A window under a minimised or disabled ancestor cannot take the focus.
             for (Wnd* x = w; x && x->handle != s.desktop; x = W(x->parent))
                 if (x->style & (WS_MINIMIZE | WS_DISABLED)) return 0;
