@@ -452,18 +452,21 @@ BOOL GdiFlush() { return TRUE; }
     DCState& s = dc->st;     \
     (void)s
 
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
-    DC_OR(FALSE);
-    if (!Sane({x, y})) return FALSE;
-    if (old) *old = s.viewportOrg;
-    s.viewportOrg = POINT{x, y};
-    return TRUE;
-}
-BOOL GetViewportOrgEx(HDC hdc, POINT* pt) {
-    DC_OR(FALSE);
-    if (pt) *pt = s.viewportOrg;
-    return TRUE;
-}
+#define DC_ORIGIN(Setter, Getter, field)             \
+    BOOL Setter(HDC hdc, int x, int y, POINT* old) { \
+        DC_OR(FALSE);                                \
+        if (!Sane({x, y})) return FALSE;             \
+        if (old) *old = s.field;                     \
+        s.field = POINT{x, y};                       \
+        return TRUE;                                 \
+    }                                                \
+    BOOL Getter(HDC hdc, POINT* pt) {                \
+        DC_OR(FALSE);                                \
+        if (pt) *pt = s.field;                       \
+        return TRUE;                                 \
+    }
+
+DC_ORIGIN(SetViewportOrgEx, GetViewportOrgEx, viewportOrg)
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     DC_OR(FALSE);
     if (!Sane({int64_t(s.viewportOrg.x) + dx, int64_t(s.viewportOrg.y) + dy})) return FALSE;
@@ -472,18 +475,7 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     s.viewportOrg.y += dy;
     return TRUE;
 }
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
-    DC_OR(FALSE);
-    if (!Sane({x, y})) return FALSE;
-    if (old) *old = s.windowOrg;
-    s.windowOrg = POINT{x, y};
-    return TRUE;
-}
-BOOL GetWindowOrgEx(HDC hdc, POINT* pt) {
-    DC_OR(FALSE);
-    if (pt) *pt = s.windowOrg;
-    return TRUE;
-}
+DC_ORIGIN(SetWindowOrgEx, GetWindowOrgEx, windowOrg)
 BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
     DC_OR(FALSE);
     if (!pts && count > 0) return FALSE;
@@ -504,18 +496,7 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
     }
     return TRUE;
 }
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
-    DC_OR(FALSE);
-    if (!Sane({x, y})) return FALSE;
-    if (old) *old = s.brushOrg;
-    s.brushOrg = POINT{x, y};
-    return TRUE;
-}
-BOOL GetBrushOrgEx(HDC hdc, POINT* pt) {
-    DC_OR(FALSE);
-    if (pt) *pt = s.brushOrg;
-    return TRUE;
-}
+DC_ORIGIN(SetBrushOrgEx, GetBrushOrgEx, brushOrg)
 
 #define DC_SETTER(Name, Getter, Type, field, invalid) \
     Type Name(HDC hdc, Type v) {                      \
