@@ -1823,22 +1823,26 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
     FCanvas = c;
 }
 
+void PaintThroughCanvas(TCanvas* Canvas, HDC DC, const std::function<void()>& Paint) {
+    Canvas->Lock();
+    Canvas->SetHandle(DC);
+    try {
+        Paint();
+    } catch (...) {
+        Canvas->SetHandle(0);
+        Canvas->Unlock();
+        throw;
+    }
+    Canvas->SetHandle(0);
+    Canvas->Unlock();
+}
+
 TCustomControl::~TCustomControl() { delete FCanvas; }
 
 void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC DC) {
-    FCanvas->Lock();
-    FCanvas->SetHandle(DC);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(0);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(0);
-    FCanvas->Unlock();
+    PaintThroughCanvas(FCanvas, DC, [this] { Paint(); });
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {

@@ -670,6 +670,9 @@ private:
     HWND FWindowHandle = 0;
 };
 
+// Runs Paint with Canvas drawing on DC, and gives the DC back however Paint ends.
+void PaintThroughCanvas(TCanvas* Canvas, HDC DC, const std::function<void()>& Paint);
+
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* AOwner);

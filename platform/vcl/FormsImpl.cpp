@@ -149,17 +149,7 @@ void TCustomForm::Deactivate() { OnDeactivate(this); }
 void TCustomForm::Paint() { OnPaint(this); }
 
 void TCustomForm::PaintWindow(HDC DC) {
-    FCanvas->Lock();
-    FCanvas->SetHandle(DC);
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->SetHandle(0);
-        FCanvas->Unlock();
-        throw;
-    }
-    FCanvas->SetHandle(0);
-    FCanvas->Unlock();
+    PaintThroughCanvas(FCanvas, DC, [this] { Paint(); });
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle Value) {
