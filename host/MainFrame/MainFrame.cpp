@@ -16,7 +16,67 @@ int32_t Identity32(const void* P) {
     return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(P)));
 }
 
+// The skin's strip colours (BGR, as TColor holds them).
+constexpr uint32_t kMenuColor = 0x8A5A2B;
+constexpr uint32_t kMenuHotColor = 0x9C6835;
+constexpr uint32_t kMenuChosenColor = 0xB07A40;
+constexpr uint32_t kMenuMarkColor = 0x3AB8F5;
+// Where the functions start: right of the product name in the strip.
+constexpr int kFirstFunctionLeft = 168;
+constexpr int kFunctionPadding = 18;
+
+int TextWidthOf(TFont* Font, const String& Text) {
+    HDC Dc = CreateCompatibleDC(0);
+    HGDIOBJ Old = SelectObject(Dc, Font->GetHandle());
+    SIZE Size{};
+    GetTextExtentPoint32(Dc, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    SelectObject(Dc, Old);
+    DeleteDC(Dc);
+    return Size.cx;
+}
+
 }  // namespace
+
+TMainFrameMenuItem::TMainFrameMenuItem(TComponent* AOwner) : TGraphicControl(AOwner) {
+    GetFont()->SetName("微软雅黑");
+    GetFont()->SetHeight(-14);
+    GetFont()->SetColor(clWhite);
+}
+
+void TMainFrameMenuItem::SetChosen(bool Value) {
+    if (FChosen == Value) return;
+    FChosen = Value;
+    Invalidate();
+}
+
+void TMainFrameMenuItem::Paint() {
+    TCanvas* C = GetCanvas();
+    TRect R = GetClientRect();
+    C->GetBrush()->SetStyle(bsSolid);
+    C->GetBrush()->SetColor(TColorValue(FChosen ? kMenuChosenColor : FHot ? kMenuHotColor : kMenuColor));
+    C->FillRect(R);
+    if (FChosen) {
+        C->GetBrush()->SetColor(TColorValue(kMenuMarkColor));
+        C->FillRect(TRect{R.left, R.bottom - 3, R.right, R.bottom});
+    }
+    C->GetBrush()->SetStyle(bsClear);
+    C->SetFont(GetFont());
+    String Text = GetCaption();
+    TSize Size = C->TextExtent(Text);
+    C->TextOut((R.Width() - Size.cx) / 2, (R.Height() - Size.cy) / 2, Text);
+}
+
+void TMainFrameMenuItem::CMMouseEnter(TMessage& Message) {
+    TGraphicControl::CMMouseEnter(Message);
+    FHot = true;
+    Invalidate();
+}
+
+void TMainFrameMenuItem::CMMouseLeave(TMessage& Message) {
+    TGraphicControl::CMMouseLeave(Message);
+    FHot = false;
+    Invalidate();
+}
 
 Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("talvenor-host");
@@ -30,9 +90,10 @@ Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
     pnlMenu->SetAlign(alTop);
     pnlMenu->SetHeight(40);
     pnlMenu->SetBevelOuter(bvNone);
-    pnlMenu->SetColor(TColorValue(0x8A5A2B));
+    pnlMenu->SetColor(TColorValue(kMenuColor));
     pnlMenu->GetFont()->SetColor(clWhite);
     pnlMenu->GetFont()->SetHeight(-16);
+    pnlMenu->GetFont()->SetStyle(TFontStyles{fsBold});
     pnlMenu->SetAlignment(taLeftJustify);
     pnlMenu->SetCaption("   股息红利扣缴");
     pnlMenu->SetParent(this);
@@ -46,12 +107,58 @@ Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
     pnlTabs->SetColor(TColorValue(0xE8E2DC));
     pnlTabs->SetParent(this);
 
+    pnlStatus = New<TPanel>(this);
+    pnlStatus->SetName("pnlStatus");
+    pnlStatus->SetAlign(alBottom);
+    pnlStatus->SetHeight(24);
+    pnlStatus->SetBevelOuter(bvNone);
+    pnlStatus->SetColor(TColorValue(0xF0F0F0));
+    pnlStatus->GetFont()->SetColor(TColorValue(0x666666));
+    pnlStatus->SetAlignment(taLeftJustify);
+    pnlStatus->SetParent(this);
+
     pnlPages = New<TPanel>(this);
     pnlPages->SetName("pnlPages");
     pnlPages->SetAlign(alClient);
     pnlPages->SetBevelOuter(bvNone);
     pnlPages->SetColor(clWhite);
     pnlPages->SetParent(this);
+
+    // Behind the pages: what the area says while no page covers it.
+    lblNotice = New<TLabel>(this);
+    lblNotice->SetName("lblNotice");
+    lblNotice->SetAlign(alClient);
+    lblNotice->SetAlignment(taCenter);
+    lblNotice->SetLayout(tlCenter);
+    lblNotice->SetTransparent(true);
+    lblNotice->GetFont()->SetColor(TColorValue(0x999999));
+    lblNotice->GetFont()->SetHeight(-14);
+    lblNotice->SetCaption("");
+    lblNotice->SetParent(pnlPages);
+}
+
+int Tfrm_MainFrame::AddFunction(const String& Caption) {
+    auto* Item = New<TMainFrameMenuItem>(this);
+    Item->SetCaption(Caption);
+    int Left = kFirstFunctionLeft;
+    if (!FFunctions.empty()) Left = FFunctions.back()->GetLeft() + FFunctions.back()->GetWidth();
+    Item->SetBounds(Left, 0, TextWidthOf(Item->GetFont(), Caption) + 2 * kFunctionPadding, pnlMenu->GetHeight());
+    Item->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::FunctionClick);
+    Item->SetParent(pnlMenu);
+    FFunctions.push_back(Item);
+    return GetFunctionCount() - 1;
+}
+
+void Tfrm_MainFrame::ChooseFunction(int Index) {
+    if (Index < 0 || Index >= GetFunctionCount()) return;
+    FChosenFunction = Index;
+    for (int I = 0; I < GetFunctionCount(); ++I) FFunctions[static_cast<size_t>(I)]->SetChosen(I == Index);
+    OnFunction(this, Index);
+}
+
+void Tfrm_MainFrame::FunctionClick(TObject* Sender) {
+    for (int I = 0; I < GetFunctionCount(); ++I)
+        if (FFunctions[static_cast<size_t>(I)] == Sender) ChooseFunction(I);
 }
 
 void Tfrm_MainFrame::AfterConstruction() {

@@ -11,6 +11,7 @@
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 
 // The host's side of the page protocol (the module has its own names for them).
 namespace MainFrameMsg {
@@ -29,6 +30,24 @@ struct TMainFramePageRecord {
     static constexpr size_t Size = 512;
     static constexpr size_t AliveOffset = 432;
     uint8_t Bytes[Size] = {};
+};
+
+// One function of the menu strip: a plain caption on the strip's colour, marked while
+// it is the chosen one and lit while the pointer is over it.
+class TMainFrameMenuItem : public TGraphicControl {
+public:
+    explicit TMainFrameMenuItem(TComponent* AOwner);
+    bool GetChosen() const { return FChosen; }
+    void SetChosen(bool Value);
+
+protected:
+    void Paint() override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+
+private:
+    bool FChosen = false;
+    bool FHot = false;
 };
 
 class Tfrm_MainFrame : public TForm {
@@ -66,9 +85,23 @@ public:
     void SkinChanged();
     void NotifyPages();
 
+    // The module's functions in the menu strip, in the order added. Choosing one marks
+    // it and raises OnFunction with its index.
+    int AddFunction(const String& Caption);
+    int GetFunctionCount() const { return static_cast<int>(FFunctions.size()); }
+    TMainFrameMenuItem* GetFunction(int Index) const { return FFunctions.at(static_cast<size_t>(Index)); }
+    int GetChosenFunction() const { return FChosenFunction; }
+    void ChooseFunction(int Index);
+    TEvent<TObject*, int> OnFunction;
+    // The line the page area shows while no page covers it.
+    void SetNotice(const String& Text) { lblNotice->SetCaption(Text); }
+    String GetNotice() const { return lblNotice->GetCaption(); }
+
     TPanel* pnlMenu = nullptr;
     TPanel* pnlTabs = nullptr;
     TPanel* pnlPages = nullptr;
+    TPanel* pnlStatus = nullptr;
+    TLabel* lblNotice = nullptr;
 
     // What the module told the main window.
     int GetHelpCount() const { return FHelpCount; }
@@ -85,6 +118,7 @@ private:
     void TabClick(TObject* Sender);
     void ForgetPage(TComponent* Form);
     void LayoutTabs();
+    void FunctionClick(TObject* Sender);
 
     std::vector<TPage> FPages;
     int FActivePage = -1;
@@ -94,4 +128,6 @@ private:
     std::vector<TCopyData> FCopyData;
     bool FPagesMaximised = false;
     bool FClosing = false;
+    std::vector<TMainFrameMenuItem*> FFunctions;
+    int FChosenFunction = -1;
 };
