@@ -444,7 +444,7 @@ bool TOpenDialog::Execute() {
     try {
         String folder = FInitialDir;
         if (folder.empty() || !DirectoryExists(folder)) folder = ExtractFilePath(FFileName);
-        if (folder.empty() || !DirectoryExists(folder)) folder = ".";
+        if (folder.empty() || !DirectoryExists(folder)) folder.assign(1, '.');  // (a literal here trips a false -Wrestrict in GCC 12)
         f->SetFolder(folder);
         OnShow(this);
         ok = RunDialog(f) == mrOk;
