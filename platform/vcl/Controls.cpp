@@ -232,39 +232,21 @@ void TControl::WMLButtonUp(TMessage& Message) {
     if (!FControlStyle.Contains(csNoStdEvents)) MouseUp(mbLeft, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
 }
 
-void TControl::WMRButtonDown(TMessage& Message) {
-    SendCancelMode(this);
+void TControl::OtherButtonMessage(TMessage& Message, TMouseButton Button, bool Down) {
+    if (Down) SendCancelMode(this);
     DefaultHandler(Message);
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        TWMMouse m(Message);
-        MouseDown(mbRight, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
-    }
+    if (FControlStyle.Contains(csNoStdEvents)) return;
+    TWMMouse m(Message);
+    if (Down)
+        MouseDown(Button, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
+    else
+        MouseUp(Button, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
 }
 
-void TControl::WMRButtonUp(TMessage& Message) {
-    DefaultHandler(Message);
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        TWMMouse m(Message);
-        MouseUp(mbRight, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
-    }
-}
-
-void TControl::WMMButtonDown(TMessage& Message) {
-    SendCancelMode(this);
-    DefaultHandler(Message);
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        TWMMouse m(Message);
-        MouseDown(mbMiddle, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
-    }
-}
-
-void TControl::WMMButtonUp(TMessage& Message) {
-    DefaultHandler(Message);
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        TWMMouse m(Message);
-        MouseUp(mbMiddle, MouseShiftState(m.Keys()), m.XPos(), m.YPos());
-    }
-}
+void TControl::WMRButtonDown(TMessage& Message) { OtherButtonMessage(Message, mbRight, true); }
+void TControl::WMRButtonUp(TMessage& Message) { OtherButtonMessage(Message, mbRight, false); }
+void TControl::WMMButtonDown(TMessage& Message) { OtherButtonMessage(Message, mbMiddle, true); }
+void TControl::WMMButtonUp(TMessage& Message) { OtherButtonMessage(Message, mbMiddle, false); }
 
 void TControl::WMMouseMove(TMessage& Message) {
     DefaultHandler(Message);

@@ -330,6 +330,8 @@ protected:
     virtual void WMRButtonUp(TMessage& Message);
     virtual void WMMButtonDown(TMessage& Message);
     virtual void WMMButtonUp(TMessage& Message);
+    // The right and middle buttons only pass the press on, after the default handling.
+    void OtherButtonMessage(TMessage& Message, TMouseButton Button, bool Down);
     virtual void WMMouseMove(TMessage& Message);
     virtual void WMSetText(TMessage& Message);
     virtual void WMGetText(TMessage& Message);
