@@ -63,6 +63,15 @@ void TMainThreadForm::AfterConstruction() {
 void TMainThreadForm::InternalCreate() {
     ReadLayout();
     FLayoutRead = true;
+    // The old creation order fires OnCreate inside the construction itself, so on the
+    // host's thread; the after-construction step then finds it done.
+    if (GetOldCreateOrder()) DoCreate();
+}
+
+void TMainThreadForm::DoCreate() {
+    if (FCreateRan) return;
+    FCreateRan = true;
+    TForm::DoCreate();
 }
 
 void TMainThreadForm::BeforeDestruction() {
@@ -73,8 +82,9 @@ void TMainThreadForm::BeforeDestruction() {
         TForm::BeforeDestruction();
         return;
     }
-    // OnDestroy runs on the calling thread (DoDestroy runs it once).
-    DoDestroy();
+    // OnDestroy runs on the calling thread (DoDestroy runs it once); in the old
+    // creation order it runs inside the destruction, on the host's thread.
+    if (!GetOldCreateOrder()) DoDestroy();
     if (!RunFormStepInMainThread([this]() {
             InternalDestroy();
             return 0;

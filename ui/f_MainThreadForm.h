@@ -31,11 +31,13 @@ protected:
     virtual void ReadLayout() {}
     virtual void InternalCreate();
     virtual void InternalDestroy();
+    void DoCreate() override;
     void CMRelease(TMessage& Message) override;
 
 private:
     const char* FKind;
     bool FLayoutRead = false;
+    bool FCreateRan = false;
     // Set on the host's thread when a release must not be carried out.
     bool FReleaseWithdrawn = false;
 };

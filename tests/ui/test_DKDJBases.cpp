@@ -3,8 +3,10 @@
 // and a business page living as a tab of the host's main window.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "Clock.h"
 #include "Desktop.h"
@@ -329,6 +331,74 @@ TEST_F(DKDJBasesTest, BusinessDialogFreesItselfWhenClosed) {
     EXPECT_TRUE(Dlg->GetShadow()->GetRequestedActive());
     Dlg->sbtn_Close->OnClick(Dlg->sbtn_Close);
     Application->ProcessMessages();
+    EXPECT_EQ(Screen->GetFormCount(), 1);
+}
+
+// Records on which thread OnCreate and OnDestroy run; the destroy record outlives the
+// dialog.
+template <class TBase>
+class TThreadRecordingDlg : public TBase {
+public:
+    using TBase::TBase;
+    std::vector<DWORD> CreateThreads;
+    std::vector<DWORD>* DestroyThreads = nullptr;
+
+    void FormCreate(TObject* Sender) override {
+        CreateThreads.push_back(GetCurrentThreadId());
+        TBase::FormCreate(Sender);
+    }
+    void FormDestroy(TObject* Sender) override {
+        if (DestroyThreads) DestroyThreads->push_back(GetCurrentThreadId());
+        TBase::FormDestroy(Sender);
+    }
+};
+
+// Runs Body on a worker thread while this thread serves the main window.
+template <class F>
+void OnWorker(F Body, HWND Wake) {
+    std::atomic<bool> Done{false};
+    std::thread Worker([&] {
+        Body();
+        Done = true;
+        PostMessage(Wake, WM_NULL, 0, 0);
+    });
+    while (!Done) Application->HandleMessage();
+    Worker.join();
+}
+
+template <class TDlg>
+void MadeAndFreedOnAWorker(HWND Wake, std::vector<DWORD>& Created, std::vector<DWORD>& Destroyed, DWORD& Worker) {
+    OnWorker(
+        [&] {
+            Worker = GetCurrentThreadId();
+            auto* Dlg = New<TThreadRecordingDlg<TDlg>>(Application);
+            Created = Dlg->CreateThreads;
+            Dlg->DestroyThreads = &Destroyed;
+            Dlg->Free();
+        },
+        Wake);
+}
+
+// The business dialogs keep the old creation order: OnCreate and OnDestroy fire inside
+// the construction and the destruction, which run on the host's thread.
+TEST_F(DKDJBasesTest, OldCreationOrderFiresCreateAndDestroyOnTheHostThread) {
+    struct TCase {
+        const char* Name;
+        void (*Run)(HWND, std::vector<DWORD>&, std::vector<DWORD>&, DWORD&);
+        bool OnHostThread;
+    } Cases[] = {
+        {"dialog base", &MadeAndFreedOnAWorker<Tfrm_CustomDlgNew>, false},
+        {"business dialog", &MadeAndFreedOnAWorker<Tfrm_DKDJCustomDlg>, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<DWORD> Created, Destroyed;
+        DWORD Worker = 0;
+        C.Run(Frame->GetHandle(), Created, Destroyed, Worker);
+        DWORD Want = C.OnHostThread ? MainThreadID() : Worker;
+        EXPECT_EQ(Created, std::vector<DWORD>{Want});
+        EXPECT_EQ(Destroyed, std::vector<DWORD>{Want});
+    }
     EXPECT_EQ(Screen->GetFormCount(), 1);
 }
 
