@@ -8,8 +8,15 @@
 
 namespace {
 
+const TEnumInfo kAlignmentNames{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, 0};
+const TEnumInfo kPicOptionNames{"TVrelPicOption", {"poStretch"}, 0};
+
 const bool kRegistered = [] {
     RegisterPublished<TVrelPanel, void>("TVrelPanel")
+        .Property("Alignment", &TVrelPanel::GetAlignment, &TVrelPanel::SetAlignment)
+        .Names(kAlignmentNames)
+        .Set("BackgroundOptions", &TVrelPanel::GetBackgroundOptions, &TVrelPanel::SetBackgroundOptions,
+             kPicOptionNames, "TVrelPicOptions")
         .Property("Color", &TControl::GetColor, &TControl::SetColor, "TColor")
         .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor)
         .Property("BorderWidth", &TWinControl::GetBorderWidth, &TWinControl::SetBorderWidth)

@@ -326,6 +326,10 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
         w.WriteInteger(0xE0E0E0);
         w.WritePropName("BorderInner");
         w.WriteIdent("fsFlat");
+        w.WritePropName("Alignment");
+        w.WriteIdent("taRightJustify");
+        w.WritePropName("BackgroundOptions");
+        w.WriteSet({"poStretch"});
         w.WriteListEnd();
         w.WritePropName("Bogus");
         w.WriteInteger(7);
@@ -338,6 +342,8 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
     EXPECT_EQ(p->GetBorderSides(), (TSides{sdTop, sdBottom}));
     EXPECT_EQ(p->GetBorderColor(), 0xE0E0E0);
     EXPECT_EQ(p->GetBorderInner(), fsFlat);
+    EXPECT_EQ(p->GetAlignment(), taRightJustify);
+    EXPECT_EQ(p->GetBackgroundOptions(), TVrelPicOptions{poStretch});
     try {
         r.ReadProperties(p);
         FAIL() << "an unknown property was accepted";
