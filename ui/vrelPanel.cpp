@@ -265,7 +265,8 @@ void TVrelCustomPanel::CMTextChanged(TMessage& Message) {
 
 void TVrelCustomPanel::CMMouseEnter(TMessage& Message) {
     // The class library would fire OnMouseEnter itself; the panel fires it from its
-    // own step, once.
+    // own step, once. The notices its children pass up count as well, so that the
+    // events follow the mouse over the panel and its children alike.
     TNotifyEvent saved = OnMouseEnter;
     OnMouseEnter = nullptr;
     try {
@@ -275,7 +276,7 @@ void TVrelCustomPanel::CMMouseEnter(TMessage& Message) {
         throw;
     }
     OnMouseEnter = saved;
-    if (Message.LParam == 0 && !IsDesigning()) MouseEnter();
+    if (!IsDesigning()) MouseEnter();
 }
 
 void TVrelCustomPanel::CMMouseLeave(TMessage& Message) {
@@ -288,7 +289,7 @@ void TVrelCustomPanel::CMMouseLeave(TMessage& Message) {
         throw;
     }
     OnMouseLeave = saved;
-    if (Message.LParam == 0) MouseLeave();
+    MouseLeave();
 }
 
 void TVrelCustomPanel::MouseEnter() {

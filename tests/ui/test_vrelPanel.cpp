@@ -302,6 +302,30 @@ TEST_F(PanelTest, SettersActOnlyOnChangeExceptAlignment) {
     EXPECT_EQ(p->Paints, paints);
 }
 
+TEST_F(PanelTest, MouseEventsFireForThePanelAndForTheNoticesOfItsChildren) {
+    struct Case {
+        bool toChild, designing;
+        UINT msg;
+        int enters, leaves;
+    } cases[] = {
+        {false, false, CM_MOUSEENTER, 1, 0}, {false, false, CM_MOUSELEAVE, 0, 1},
+        {true, false, CM_MOUSEENTER, 1, 0},  {true, false, CM_MOUSELEAVE, 0, 1},
+        {false, true, CM_MOUSEENTER, 0, 0},  {false, true, CM_MOUSELEAVE, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TProbePanel* p = MakePanel(Form, Rect(0, 0, 100, 60));
+        TProbePanel* child = MakePanel(p, Rect(10, 10, 40, 40));
+        int enters = 0, leaves = 0;
+        p->OnMouseEnter = [&](TObject* Sender) { enters += Sender == p; };
+        p->OnMouseLeave = [&](TObject* Sender) { leaves += Sender == p; };
+        if (c.designing) p->SetDesigning(true, false);
+        (c.toChild ? child : p)->Perform(c.msg, 0, 0);
+        EXPECT_EQ(enters, c.enters) << c.toChild << c.designing << c.msg;
+        EXPECT_EQ(leaves, c.leaves) << c.toChild << c.designing << c.msg;
+        p->Free();
+    }
+}
+
 TEST_F(PanelTest, BottomAlignedPanelKeepsItsBottomEdge) {
     TProbePanel* p = MakePanel(Form, Rect(0, 150, 300, 200));
     p->SetAlign(alBottom);
