@@ -236,4 +236,30 @@ TEST_F(CustomDlgTest, WorkerThreadWithoutMainWindowGetsNoDialog) {
   EXPECT_TRUE(Raised);
 }
 
+// A dialog made while the host was there, asked to show and to go from another thread
+// once it is gone: nothing is shown, and the dialog is kept rather than released with
+// its windows still alive.
+TEST_F(CustomDlgTest, WorkerThreadWithoutMainWindowCannotShowOrFreeTheDialog) {
+  auto *Dlg = New<Tfrm_CustomDlgNew>(Application);
+  Dlg->HandleNeeded();
+  FreeAndNil(Frame);
+  TModalResult Result = mrNone;
+  bool Raised = false;
+  std::thread Worker([&] {
+    Result = Dlg->ShowModal();
+    try {
+      Dlg->Free();
+    } catch (EInvalidOperation &) {
+      Raised = true;
+    }
+  });
+  Worker.join();
+  EXPECT_EQ(Result, -1);
+  EXPECT_FALSE(Dlg->GetVisible());
+  EXPECT_TRUE(Raised);
+  EXPECT_TRUE(Dlg->HandleAllocated());
+  Dlg->Free();
+  EXPECT_EQ(Screen->GetFormCount(), 0);
+}
+
 } // namespace

@@ -55,6 +55,29 @@ TEST_F(CustomFormTest, F1OnAChildSendsOneHelpMessage) {
     Page->Free();
 }
 
+// Counts the activations the page itself handles (focusing the page may bring more).
+class TActivationCountingPage : public Tfrm_Custom {
+public:
+    using Tfrm_Custom::Tfrm_Custom;
+    int Activations = 0;
+
+protected:
+    void WMActivate(TMessage& Message) override {
+        ++Activations;
+        Tfrm_Custom::WMActivate(Message);
+    }
+};
+
+TEST_F(CustomFormTest, ActivationTellsTheMainWindow) {
+    auto* Page = New<TActivationCountingPage>(Application);
+    Page->HandleNeeded();
+    int Before = Frame->GetNcActivateCount();
+    SendMessage(Page->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_GE(Page->Activations, 1);
+    EXPECT_EQ(Frame->GetNcActivateCount() - Before, Page->Activations);
+    Page->Free();
+}
+
 TEST_F(CustomFormTest, DestroyNoticeTextLengthAndHostRecord) {
     struct TCase {
         const char* FuncCode;
@@ -197,6 +220,34 @@ TEST_F(CustomFormTest, WorkerThreadWithoutMainWindowGetsNoPage) {
     });
     Worker.join();
     EXPECT_TRUE(Raised);
+}
+
+// A page made while the host was there, asked to show and to go from another thread
+// once it is gone: nothing is shown, and the page is kept rather than released with
+// its windows still alive.
+TEST_F(CustomFormTest, WorkerThreadWithoutMainWindowCannotShowOrFreeThePage) {
+    auto* Page = New<Tfrm_Custom>(Application);
+    Page->HandleNeeded();
+    FreeAndNil(Frame);
+    TModalResult Result = mrNone;
+    bool Raised = false;
+    std::thread Worker([&] {
+        Result = Page->ShowModal();
+        try {
+            Page->Free();
+        } catch (EInvalidOperation&) {
+            Raised = true;
+        }
+    });
+    Worker.join();
+    EXPECT_EQ(Result, -1);
+    EXPECT_FALSE(Page->GetVisible());
+    EXPECT_TRUE(Raised);
+    bool Alive = false;
+    for (int I = 0; I < Screen->GetFormCount(); ++I) Alive = Alive || Screen->GetForms(I) == Page;
+    EXPECT_TRUE(Alive);
+    EXPECT_TRUE(Page->HandleAllocated());
+    Page->Free();
 }
 
 }  // namespace
