@@ -75,8 +75,9 @@ void ShrinkSides(TRect& R, TSides Sides, int By) {
 // Construction
 
 TVrelCustomPanel::TVrelCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    // Without csSetCaption: a panel named in code keeps an empty caption.
     FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks, csFramed,
-                                  csOpaque, csReplicatable, csSetCaption};
+                                  csOpaque, csReplicatable};
     FDoubleBuffered = true;
     FColor = clBtnFace;
     FParentColor = false;

@@ -76,6 +76,36 @@ protected:
 
 }  // namespace
 
+TEST_F(PanelTest, ConstructionSetsTheDefaults) {
+    auto* p = New<TVrelPanel>(Form);
+    EXPECT_EQ(p->GetControlStyle(), (TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csDoubleClicks,
+                                                   csFramed, csOpaque, csReplicatable}));
+    EXPECT_EQ(p->GetAlignment(), taCenter);
+    EXPECT_EQ(p->GetAlignmentVertical(), avCenter);
+    EXPECT_EQ(p->GetBevelWidth(), 1);
+    EXPECT_EQ(p->GetBorderSides(), AllSides);
+    EXPECT_EQ(p->GetBorderColor(), 0x8E8E8E);
+    EXPECT_EQ(p->GetBorderHighlight(), clBtnHighlight);
+    EXPECT_EQ(p->GetBorderShadow(), clBtnShadow);
+    EXPECT_EQ(p->GetFlatColorAdjustment(), 30);
+    EXPECT_EQ(p->GetGradientColorStart(), clWhite);
+    EXPECT_EQ(p->GetGradientColorStop(), clBtnFace);
+    EXPECT_EQ(p->GetGradientDirection(), gdHorizontalEnd);
+    EXPECT_EQ(p->GetGridXSize(), 8);
+    EXPECT_EQ(p->GetGridYSize(), 8);
+    EXPECT_EQ(p->GetColor(), clBtnFace);
+    EXPECT_TRUE(p->GetFullRepaint());
+    EXPECT_TRUE(p->GetShowDockClientCaptions());
+    EXPECT_TRUE(p->GetThemeAware());
+    EXPECT_FALSE(p->GetCtl3D());
+    EXPECT_FALSE(p->GetParentCtl3D());
+    EXPECT_FALSE(p->GetParentColor());
+    EXPECT_TRUE(p->GetDoubleBuffered());
+    p->SetName("pnlTitle");
+    EXPECT_EQ(p->GetCaption(), "");
+    p->Free();
+}
+
 TEST_F(PanelTest, ClientAreaLosesBorderWidthAndTheFrameWidthsOnTheChosenSides) {
     struct Case {
         TFrameStyleEx outer, inner;
