@@ -105,7 +105,14 @@ IntfPtr<T> AccessService(IInterface*& Cache, const char* FailText) {
             ServiceFactory()->RegisterService(T::IID, Obj.get());
         }
         Cache = static_cast<IInterface*>(Intf.get());
-        if (!ServiceFactory()->HasCacheRef(&Cache)) ServiceFactory()->AddCacheRef(&Cache);
+        try {
+            if (!ServiceFactory()->HasCacheRef(&Cache)) ServiceFactory()->AddCacheRef(&Cache);
+        } catch (...) {
+            // A cache the factory does not know of would not be cleared when the
+            // service is freed, and would then point at a freed object.
+            Cache = nullptr;
+            throw;
+        }
     }
     return IntfPtr<T>(static_cast<T*>(Cache));
 }

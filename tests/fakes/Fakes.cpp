@@ -82,6 +82,7 @@ void TFakeFactory::RegisterService(const TGUID& IID, IInterface* Obj) {
 }
 void TFakeFactory::AddCacheRef(IInterface** Ref) {
     Calls.push_back("AddCacheRef");
+    ThrowAs(CacheRefThrows, "cache registration failure");
     CacheRefs.push_back(Ref);
 }
 bool TFakeFactory::HasCacheRef(IInterface** Ref) {

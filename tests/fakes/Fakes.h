@@ -64,6 +64,7 @@ public:
     std::map<String, std::function<IntfPtr<IInterface>()>> Creators;
     std::map<String, void*> Procs;
     std::vector<IInterface**> CacheRefs;
+    TThrow CacheRefThrows = TThrow::None;  // AddCacheRef
 
     void GetServiceDirectory(IntfPtr<IServiceDirectory>& Dir) override;
     void GetDebugger(IntfPtr<IDebugger>& Dbg) override;

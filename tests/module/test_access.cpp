@@ -63,6 +63,28 @@ TEST_F(HostTest, AccessorCreatesRegistersAndCachesOnFirstUseOnly) {
     EXPECT_EQ(Host->Factory->CacheRefs.size(), 1u);
 }
 
+TEST_F(HostTest, ACacheTheFactoryCouldNotRegisterIsNotKept) {
+    Host->Factory->AddCreator<IMenuManager>(
+        [] { return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TFakeMenuManager>())); });
+    Host->Factory->CacheRefThrows = TThrow::Exception;
+    EXPECT_FALSE(MenuManager());
+    EXPECT_EQ(DebugCalls(), std::vector<String>{"LogTaggedError [MenuManager]cache registration failure"});
+
+    // The next call asks the factory again, finds the registered service and
+    // registers the cache, so that freeing the service clears it.
+    Host->Factory->CacheRefThrows = TThrow::None;
+    FactoryCalls().clear();
+    IntfPtr<IMenuManager> M = MenuManager();
+    ASSERT_TRUE(M);
+    EXPECT_EQ(FactoryCalls(), (std::vector<String>{"FindService " + MenuGuid, "FindService " + MenuGuid,
+                                                    "HasCacheRef", "AddCacheRef"}));
+    M = nullptr;
+    Host->Factory->FreeService(IMenuManager::IID);
+    FactoryCalls().clear();
+    EXPECT_TRUE(MenuManager());
+    EXPECT_EQ(Host->Factory->CountCalls("CreateService"), 1u);
+}
+
 struct TAccessorCase {
     const char* Name;
     std::function<bool()> CallGivesNil;  // logged accessors
