@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "FormsImpl.h"
 #include "Input.h"
+#include "Menus.h"
 #include "f_VrelImageButton.h"
 
 using namespace vrel_imagebutton;
@@ -19,6 +20,51 @@ TPNGObject* MakePng(int W, int H, TColor Color, Byte Alpha = 255) {
     TPNGObject* p = New<TPNGObject>(COLOR_RGBALPHA, Byte(8), W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) p->SetPixel(x, y, Color, Alpha);
+    return p;
+}
+
+// A palette picture (colour type 3) of 2 x 1 pixels: red opaque, blue with alpha 90,
+// written as a PNG file with a stored (uncompressed) deflate stream.
+TPNGObject* MakePalettePng() {
+    auto crc = [](const std::vector<Byte>& d) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (Byte b : d) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    };
+    auto be32 = [](std::vector<Byte>& o, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) o.push_back(Byte(v >> s));
+    };
+    std::vector<Byte> file{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* Type, const std::vector<Byte>& Data) {
+        be32(file, uint32_t(Data.size()));
+        std::vector<Byte> body(Type, Type + 4);
+        body.insert(body.end(), Data.begin(), Data.end());
+        file.insert(file.end(), body.begin(), body.end());
+        be32(file, crc(body));
+    };
+    chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+    chunk("PLTE", {255, 0, 0, 0, 0, 255});
+    chunk("tRNS", {255, 90});
+    const std::vector<Byte> raw{0, 0, 1};  // filter byte, then the two indices
+    uint32_t a = 1, b = 0;
+    for (Byte v : raw) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    std::vector<Byte> z{0x78, 0x01, 0x01, Byte(raw.size()), 0, Byte(~raw.size()), 0xFF};
+    z.insert(z.end(), raw.begin(), raw.end());
+    be32(z, (b << 16) | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    TMemoryStream* m = New<TMemoryStream>();
+    m->Write(file.data(), Int64(file.size()));
+    m->Seek(0, soBeginning);
+    TPNGObject* p = New<TPNGObject>();
+    p->LoadFromStream(m);
+    m->Free();
     return p;
 }
 
@@ -356,4 +402,77 @@ TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
     shot->Free();
     p1->Free();
     p3->Free();
+}
+
+TEST_F(ImageButtonTest, PalettePictureIsDisabledWithoutTheFade) {
+    auto* b = Add<TPNGImageButton>(10, 10);
+    TPNGObject* p = MakePalettePng();
+    ASSERT_EQ(p->GetHeader().ColorType, COLOR_PALETTE);
+    ASSERT_EQ(p->GetAlpha(1, 0), 90);
+    b->SetPngImg(p);
+    p->Free();
+    b->SetEnabled(false);
+    TPNGObject* d = b->GetPngDisabled();
+    ASSERT_EQ(d->GetWidth(), 2);
+    EXPECT_EQ(d->GetHeader().ColorType, COLOR_PALETTE);
+    EXPECT_EQ(d->GetAlpha(0, 0), 255);
+    EXPECT_EQ(d->GetAlpha(1, 0), 90);
+    EXPECT_EQ(d->GetPixel(1, 0), clBlue);
+}
+
+TEST_F(ImageButtonTest, TileWinsOverStretch) {
+    auto* b = Add<TPNGImageButton>(0, 0);
+    TPNGObject* p = MakePng(10, 10, clGreen);
+    for (int y = 0; y < 10; ++y) p->SetPixel(0, y, clRed);
+    b->SetPngImg(p);
+    p->Free();
+    b->SetAutoSize(false);
+    b->SetBounds(0, 0, 35, 20);
+    b->SetStretch(true);
+    b->SetTile(true);
+    Form->Show();
+    TBitmap* s = Snapshot(Form);
+    for (int x : {0, 10, 20, 30}) EXPECT_EQ(Px(s, x, 15), clRed) << x;  // the picture repeated, not widened
+    for (int x : {1, 9, 11, 34}) EXPECT_EQ(Px(s, x, 15), clGreen) << x;
+    s->Free();
+    b->SetTile(false);  // stretched alone: one red edge, no repeats
+    s = Snapshot(Form);
+    EXPECT_EQ(Px(s, 10, 5), clGreen);
+    EXPECT_EQ(Px(s, 20, 5), clGreen);
+    s->Free();
+}
+
+// The arrow at the right edge (5 pixels in) only while enabled with a menu attached;
+// the icon centred over the picture, shifted by its offsets.
+TEST_F(ImageButtonTest, PopupArrowNeedsAMenuAndAnEnabledButton) {
+    auto* b = Add<TPNGImageButton>(0, 0);
+    TPNGObject* img = MakePng(30, 20, clBlue);
+    b->SetPngImg(img);
+    img->Free();
+    TPNGObject* arrow = MakePng(4, 4, clRed);
+    b->GetPopupArrow()->SetGraphic(arrow);
+    arrow->Free();
+    TPNGObject* icon = MakePng(2, 2, clYellow);
+    b->GetIcon()->SetGraphic(icon);
+    icon->Free();
+    b->SetIconOffsetX(3);
+    b->SetIconOffsetY(-2);
+    auto* menu = New<TPopupMenu>(Form);
+    Form->Show();
+    struct Case {
+        bool Menu, Enabled, Arrow;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        b->SetPopupMenu(c.Menu ? menu : nullptr);
+        b->SetEnabled(c.Enabled);
+        TBitmap* s = Snapshot(Form);
+        // x = 30 - 4 - 5 = 21, y = (20 - 4) / 2 = 8
+        EXPECT_EQ(Px(s, 21, 8) == clRed, c.Arrow) << c.Menu << c.Enabled;
+        EXPECT_EQ(Px(s, 24, 11) == clRed, c.Arrow) << c.Menu << c.Enabled;
+        EXPECT_NE(Px(s, 25, 8), clRed);
+        EXPECT_EQ(Px(s, 14 + 3, 9 - 2), clYellow);  // the icon, also when disabled
+        EXPECT_EQ(Px(s, 18, 7), clYellow);
+        EXPECT_NE(Px(s, 19, 7), clYellow);
+        s->Free();
+    }
 }
