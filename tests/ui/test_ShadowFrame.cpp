@@ -290,3 +290,76 @@ TEST_F(ShadowTest, RegionShadowFollowsTheShapeNotTheColours) {
     EXPECT_EQ(CaptureWindowSurface(Sh()).At(16 + 120, 16 + 80), 0xFF0000FFu);
     EXPECT_EQ(CaptureWindowSurface(Sh()).At(16 + 20, 16 + 34), Corner);
 }
+
+TEST_F(ShadowTest, NoGeometryShowsOnlyOnceThereIsAnImage) {
+    // Activation whose window-position messages never reach the shadow: nothing built.
+    TOuterHook Hook(Owner->WindowProc);
+    Hook.Swallow = true;
+    Owner->WindowProc = TWndMethod(&Hook, &TOuterHook::Proc);
+    Activate();
+    Owner->WindowProc = Hook.Inner;
+    ASSERT_TRUE(Shadow->GetActive());
+    ASSERT_EQ(Shadow->GetShadowBitmap()->GetWidth(), 0);
+
+    auto NoGeometry = [&] {
+        WINDOWPOS Pos{};
+        Pos.hwnd = Owner->GetHandle();
+        Pos.flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+        Owner->Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&Pos));
+    };
+    NoGeometry();
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+
+    Shadow->BuildRectShadow(Owner->GetWidth(), Owner->GetHeight());
+    ASSERT_EQ(Shadow->GetShadowBitmap()->GetWidth(), 240 + 32);
+    NoGeometry();
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+    EXPECT_TRUE(DirectlyBelowOwner());
+}
+
+TEST_F(ShadowTest, ActivationAndCursorPutTheShadowBackBelowTheOwner) {
+    Activate();
+    TForm* Between = New<TForm>(nullptr);
+    Between->SetBorderStyle(bsNone);
+    Between->SetBounds(600, 500, 50, 50);
+    Between->Show();
+    struct Case {
+        const char* Name;
+        UINT Msg;
+        WPARAM W;
+        LPARAM L;
+    };
+    const Case Cases[] = {
+        {"WM_ACTIVATE", WM_ACTIVATE, WA_ACTIVE, 0},
+        {"WM_SETCURSOR", WM_SETCURSOR, reinterpret_cast<WPARAM>(Owner->GetHandle()), HTCLIENT},
+    };
+    for (const Case& C : Cases) {
+        SetWindowPos(Between->GetHandle(), Owner->GetHandle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ASSERT_FALSE(DirectlyBelowOwner()) << C.Name;
+        SendMessage(Owner->GetHandle(), C.Msg, C.W, C.L);
+        EXPECT_TRUE(DirectlyBelowOwner()) << C.Name;
+        EXPECT_TRUE(IsWindowVisible(Sh())) << C.Name;
+    }
+    Between->Free();
+}
+
+TEST_F(ShadowTest, WithoutBlurTheEdgeStaysHard) {
+    Shadow->SetBlurPasses(0);  // before the template is made
+    Activate();
+    TBitmap* B = Shadow->GetShadowBitmap();
+    ASSERT_EQ(B->GetWidth(), 240 + 32);
+    int IW = B->GetWidth(), IH = B->GetHeight();
+    auto A = [&](int X, int Y) { return static_cast<const uint8_t*>(B->GetScanLine(Y))[4 * X + 3]; };
+    // Outside the owner nothing; its first row and column (under it) fully dense.
+    EXPECT_EQ(A(IW / 2, 15), 0);
+    EXPECT_EQ(A(IW / 2, 16), 255);
+    EXPECT_EQ(A(IW / 2, 0), 0);
+    EXPECT_EQ(A(IW / 2, IH - 16), 0);
+    EXPECT_EQ(A(IW / 2, IH - 1), 0);
+    EXPECT_EQ(A(0, IH / 2), 0);
+    EXPECT_EQ(A(15, IH / 2), 0);
+    EXPECT_EQ(A(IW - 16, IH / 2), 0);
+    EXPECT_EQ(A(IW - 1, IH / 2), 0);
+    EXPECT_EQ(A(0, 0), 0);
+    EXPECT_EQ(A(20, 16), 255);  // the top-left corner's inner edge
+}
