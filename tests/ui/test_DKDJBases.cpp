@@ -288,6 +288,17 @@ TEST_F(DKDJBasesTest, HelpPicturesAskForTheGuideAndTheQuestionsOfThePage) {
     Page->Free();
 }
 
+// The show notice names the function the host serves when the page is shown, not
+// the one the page was made for.
+TEST_F(DKDJBasesTest, ShowNoticeTakesTheHostsCurrentFunctionCode) {
+    auto* Page = New<Tfrm_DKDJCustomForm>(Application);
+    ModuleLibHost::SetCurFuncCode("F0999");
+    Page->Show();
+    EXPECT_EQ(Help->Calls, std::vector<String>{"show F0999"});
+    EXPECT_EQ(Page->GetFuncCode(), "F0301");
+    Page->Free();
+}
+
 TEST_F(DKDJBasesTest, WithoutHelpManagerShowAndCloseGoOn) {
     Help = nullptr;
     Host->Factory->FreeAll();
