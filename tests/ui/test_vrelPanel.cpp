@@ -365,6 +365,42 @@ TEST_F(PanelTest, BottomAlignedPanelKeepsItsBottomEdge) {
     EXPECT_EQ(p->GetTop() + p->GetHeight(), 200);
 }
 
+TEST_F(PanelTest, RightAlignedPanelKeepsItsRightEdge) {
+    TProbePanel* p = MakePanel(Form, Rect(250, 0, 300, 200));
+    p->SetAlign(alRight);
+    ASSERT_EQ(p->GetLeft() + p->GetWidth(), 300);
+    p->SetWidth(20);
+    EXPECT_EQ(p->GetLeft(), 280);
+    EXPECT_EQ(p->GetLeft() + p->GetWidth(), 300);
+}
+
+TEST_F(PanelTest, GridIsDrawnOnTheCellEdgesInEachStyle) {
+    // A 40 x 20 client with 8-pixel cells: columns at x = 7, 15, ..., 39 and rows at
+    // y = 7 and 15.
+    struct Case {
+        TVrelGridStyle style;
+        std::vector<std::pair<int, int>> red, white;
+    } cases[] = {
+        {gsDots, {{7, 7}, {39, 15}, {15, 7}}, {{8, 7}, {7, 6}, {7, 0}, {0, 7}, {7, 16}}},
+        {gsSolidLines, {{7, 0}, {7, 19}, {0, 7}, {39, 15}, {20, 15}}, {{8, 3}, {6, 0}, {3, 16}}},
+        // Every second pixel, from one past the line's start.
+        {gsDottedLines, {{7, 1}, {7, 19}, {1, 7}, {39, 7}, {3, 15}}, {{7, 0}, {7, 2}, {0, 7}, {2, 7}, {8, 1}}},
+    };
+    for (const Case& c : cases) {
+        TProbePanel* p = MakePanel(Form, Rect(0, 0, 40, 20));
+        p->SetColor(clWhite);
+        p->SetGridColor(clRed);
+        p->SetGridStyle(c.style);
+        p->SetShowGrid(true);
+        DesktopImage img = Shot();
+        for (auto [x, y] : c.red) EXPECT_EQ(img.ColorAt(x, y), RGB(255, 0, 0)) << int(c.style) << " " << x << "," << y;
+        for (auto [x, y] : c.white)
+            EXPECT_EQ(img.ColorAt(x, y), RGB(255, 255, 255)) << int(c.style) << " " << x << "," << y;
+        Form->Hide();
+        p->Free();
+    }
+}
+
 TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
     TProbePanel* p = MakePanel(Form, Rect(0, 0, 100, 60));
     TMemoryStream s;
