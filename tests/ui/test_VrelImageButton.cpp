@@ -476,3 +476,38 @@ TEST_F(ImageButtonTest, PopupArrowNeedsAMenuAndAnEnabledButton) {
         s->Free();
     }
 }
+
+namespace {
+// A button whose painting fails.
+class TFailingPaintButton : public TPNGImageButtonEx {
+public:
+    using TPNGImageButtonEx::TPNGImageButtonEx;
+
+protected:
+    void Paint() override { throw Exception("paint failed"); }
+};
+}  // namespace
+
+// The hover picture changes and repaints first; the event fires even when painting fails.
+TEST_F(ImageButtonTest, EnterAndLeaveEventsFireAfterAFailedRepaint) {
+    auto* b = Add<TFailingPaintButton>(10, 10);
+    Give(b, "IO");
+    int enters = 0, leaves = 0;
+    b->OnMouseEnter = TNotifyEvent([&](TObject*) { ++enters; });
+    b->OnMouseLeave = TNotifyEvent([&](TObject*) { ++leaves; });
+    Form->Show();
+    VclApplication()->ProcessMessages();
+    // Whether the failure reaches the caller is the paint path's business.
+    auto perform = [&](UINT Msg) {
+        try {
+            b->Perform(Msg, 0, 0);
+        } catch (Exception&) {
+        }
+    };
+    perform(CM_MOUSEENTER);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(Current(b), 'O');
+    perform(CM_MOUSELEAVE);
+    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(Current(b), 'I');
+}
