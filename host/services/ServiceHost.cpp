@@ -156,9 +156,17 @@ void TServiceFactory::FindService(const TGUID& IID, IntfPtr<IInterface>& Obj) {
 
 void TServiceFactory::RegisterService(const TGUID& IID, IInterface* Obj) {
     if (!Obj) return;
+    // Held first: freeing the old registration may drop the last reference to Obj
+    // when the same object is registered again.
+    IntfPtr<IInterface> Keep(Obj);
+    {
+        std::lock_guard<std::mutex> G(FLock);
+        for (auto& S : FServices)
+            if (S.first == IID && Identity(S.second.get()) == Identity(Obj)) return;  // already the one
+    }
     FreeService(IID);  // a new registration replaces the old one
     std::lock_guard<std::mutex> G(FLock);
-    FServices.emplace_back(IID, IntfPtr<IInterface>(Obj));
+    FServices.emplace_back(IID, std::move(Keep));
 }
 
 void TServiceFactory::AddCacheRef(IInterface** Ref) {

@@ -203,6 +203,22 @@ TEST(ServiceHost, FreeingAServiceClearsTheCachesThatReferToIt) {
     EXPECT_EQ(M->RefCount(), 1);
     EXPECT_EQ(Host.Factory().ServiceCount(), 0u);
 
+    // Registering the registered object again changes nothing: it stays alive and
+    // the caches that refer to it stay set. A different object replaces it.
+    Host.Factory().RegisterService(IMenuManager::IID, static_cast<IMenuManager*>(M.get()));
+    Cache = static_cast<IMenuManager*>(M.get());
+    IMenuManager* Raw = M.get();
+    M = nullptr;  // the factory holds the only reference now
+    Host.Factory().RegisterService(IMenuManager::IID, Raw);
+    EXPECT_EQ(Host.Factory().ServiceCount(), 1u);
+    EXPECT_EQ(Cache, static_cast<IInterface*>(Raw));
+    EXPECT_EQ(static_cast<TTestMenuManager*>(Raw)->RefCount(), 1);
+    IntfPtr<TTestMenuManager> Next(New<TTestMenuManager>());
+    Host.Factory().RegisterService(IMenuManager::IID, static_cast<IMenuManager*>(Next.get()));
+    EXPECT_EQ(Cache, nullptr);
+    EXPECT_EQ(Host.Factory().ServiceCount(), 1u);
+    Host.Factory().FreeService(IMenuManager::IID);
+
     // Creation by the string form of the GUID, in any case of the hexadecimal digits.
     Host.Factory().RegisterCreator(IMenuManager::IID, [] {
         return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TTestMenuManager>()));
