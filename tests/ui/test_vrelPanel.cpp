@@ -223,6 +223,35 @@ TEST_F(PanelTest, CaptionIsPlacedByBothAlignments) {
     }
 }
 
+TEST_F(PanelTest, DisabledCaptionIsAShadowOverAHighlightOnePixelDownRight) {
+    TProbePanel* p = MakePanel(Form, Rect(0, 0, 200, 80));
+    p->SetColor(clYellow);
+    p->GetFont()->SetName("Tahoma");
+    p->GetFont()->SetHeight(-12);
+    p->GetFont()->SetColor(clBlack);
+    p->SetCaption("Wg");
+    p->SetEnabled(false);
+    DesktopImage img = Shot();
+    auto box = [&](COLORREF c) {
+        TRect b = Rect(200, 80, -1, -1);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (img.ColorAt(x, y) == c) {
+                    b.left = std::min<int>(b.left, x);
+                    b.top = std::min<int>(b.top, y);
+                    b.right = std::max<int>(b.right, x);
+                    b.bottom = std::max<int>(b.bottom, y);
+                }
+        return b;
+    };
+    TRect shadow = box(RGBOf(clBtnShadow)), light = box(RGBOf(clBtnHighlight));
+    ASSERT_LE(shadow.left, shadow.right);
+    ASSERT_LE(light.left, light.right);
+    EXPECT_EQ(light.right, shadow.right + 1);
+    EXPECT_EQ(light.bottom, shadow.bottom + 1);
+    EXPECT_EQ(box(RGB(0, 0, 0)).right, -1);  // the font's own colour is not used
+}
+
 TEST_F(PanelTest, TransparentPanelShowsTheParentsPainting) {
     auto* parent = New<TPaintedParent>(Form);
     parent->SetParent(Form);
