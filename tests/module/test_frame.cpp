@@ -162,6 +162,11 @@ TEST_F(NoHostTest, SubApplicationOfTheModulesOwnFileIsPreferred) {
 
     ModuleLibHost::SetCurSubAppCode("CURRENT");
     EXPECT_EQ(CurrentSubAppCode(), "CURRENT");
+    // A code without a record of the host: no record, value 0.
+    EXPECT_EQ(CurrentSubAppInfo(), nullptr);
+    EXPECT_EQ(CurrentSubAppInfoValue(), 0);
+    ModuleLibHost::SetSubAppPath("CURRENT", "/opt/current/");
+    EXPECT_EQ(CurrentSubAppPath(), "/opt/current/");
 
     ModuleLibHost::SetSubAppOfFile(File, ModuleLibHost::MakeSubAppRecord("ZDGX", 0));
     ModuleLibHost::SetSubAppPath("ZDGX", "/opt/zdgx/");
