@@ -363,3 +363,28 @@ TEST_F(ShadowTest, WithoutBlurTheEdgeStaysHard) {
     EXPECT_EQ(A(0, 0), 0);
     EXPECT_EQ(A(20, 16), 255);  // the top-left corner's inner edge
 }
+
+TEST_F(ShadowTest, AMaximisedOwnerCastsNoShadow) {
+    Activate();
+    ShowWindow(Owner->GetHandle(), SW_MAXIMIZE);
+    ASSERT_EQ(Owner->GetWindowState(), wsMaximized);
+    ASSERT_FALSE(IsWindowVisible(Sh()));
+    // Neither activation nor the cursor brings it back over the maximised owner.
+    SendMessage(Owner->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessage(Owner->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Owner->GetHandle()), HTCLIENT);
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    // A position change of the maximised owner hides whatever shows.
+    ShowWindow(Sh(), SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(IsWindowVisible(Sh()));
+    WINDOWPOS Pos{};
+    Pos.hwnd = Owner->GetHandle();
+    Pos.x = 10;
+    Pos.y = 10;
+    Pos.cx = 100;
+    Pos.cy = 100;
+    Pos.flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    Owner->Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&Pos));
+    EXPECT_FALSE(IsWindowVisible(Sh()));
+    ShowWindow(Owner->GetHandle(), SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(Sh()));
+}
