@@ -223,6 +223,17 @@ TEST(Blocks, MirrorQuadrant) {
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 4; ++x) ASSERT_EQ(Px(b.get(), 7 - x, y), Px(b.get(), x, y));
         }
+        if (w == 10) {
+            // An odd half (5): the mirrored source is columns 0-3 only and the
+            // destination is six columns wide, so column 4 is overwritten from them.
+            for (int y = 0; y < 6; ++y)
+                for (int x = 4; x < 10; ++x) {
+                    const int sy = y < 3 ? y : 5 - y;
+                    bool fromSource = false;
+                    for (int sx = 0; sx < 4; ++sx) fromSource |= Px(b.get(), x, y) == TColor(RGB(sx * 20, sy * 60, 7));
+                    ASSERT_TRUE(fromSource) << x << "," << y;
+                }
+        }
     }
 }
 
