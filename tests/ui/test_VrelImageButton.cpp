@@ -511,3 +511,56 @@ TEST_F(ImageButtonTest, EnterAndLeaveEventsFireAfterAFailedRepaint) {
     EXPECT_EQ(leaves, 1);
     EXPECT_EQ(Current(b), 'I');
 }
+
+// The state picture: a setter sizes the control to the new picture, a disabled
+// control shows StateDisabled, enter and leave fire whatever the state, clicks only
+// while enabled, and the erase message is answered without painting.
+TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
+    auto* s = Add<TPNGImageState>(10, 10);
+    TPNGObject* p1 = MakePng(12, 25, clRed);
+    TPNGObject* p2 = MakePng(30, 10, clBlue);
+    TPNGObject* off = MakePng(30, 10, clYellow);
+    s->SetPngState1(p1);
+    EXPECT_EQ(s->GetWidth(), 12);
+    EXPECT_EQ(s->GetHeight(), 25);
+    s->SetPngState2(p2);
+    EXPECT_EQ(s->GetWidth(), 30);
+    EXPECT_EQ(s->GetHeight(), 10);
+    s->SetStateDisabled(off);  // grows only: nothing to grow
+    EXPECT_EQ(s->GetWidth(), 30);
+    EXPECT_EQ(s->GetHeight(), 10);
+    p1->Free();
+    p2->Free();
+    off->Free();
+
+    int enters = 0, leaves = 0, clicks = 0;
+    s->OnMouseEnter = TNotifyEvent([&](TObject*) { ++enters; });
+    s->OnMouseLeave = TNotifyEvent([&](TObject*) { ++leaves; });
+    s->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
+    Form->Show();
+    VclApplication()->ProcessMessages();
+    TBitmap* shot = Snapshot(Form);
+    EXPECT_EQ(Px(shot, 25, 15), clRed);  // PngState1, centred in the 30 columns
+    EXPECT_EQ(Px(shot, 15, 15), clWhite);
+    shot->Free();
+
+    s->SetEnabled(false);
+    shot = Snapshot(Form);
+    EXPECT_EQ(Px(shot, 15, 15), clYellow);
+    EXPECT_EQ(Px(shot, 35, 15), clYellow);
+    shot->Free();
+    s->Perform(CM_MOUSEENTER, 0, 0);
+    s->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(leaves, 1);
+    TPoint p = s->ClientToScreen(Point(5, 5));
+    InjectClick(p.x, p.y);
+    VclApplication()->ProcessMessages();
+    EXPECT_EQ(clicks, 0);
+    s->SetEnabled(true);
+    Clock::Advance(2000);  // not a double click
+    InjectClick(p.x, p.y);
+    VclApplication()->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(s->Perform(WM_ERASEBKGND, 0, 0), 1);
+}
