@@ -378,6 +378,15 @@ void TVrelCustomPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
+TRect TVrelCustomPanel::GetClientRect() {
+    if (FHandle) return TCustomControl::GetClientRect();
+    // Before the window exists: what the non-client size step will leave, so that
+    // children aligned early do not reach under the frame.
+    TRect r = ::Rect(0, 0, FWidth, FHeight);
+    AdjustFrameRect(r, true);
+    return ::Rect(0, 0, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top));
+}
+
 void TVrelCustomPanel::AdjustClientRect(TRect& Rect) {
     TCustomControl::AdjustClientRect(Rect);
     if (FDockSite) AdjustFrameRect(Rect, false);

@@ -26,6 +26,7 @@ public:
     void BeforeDestruction() override;
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    TRect GetClientRect() override;
     void DefineProperties(TFiler* Filer) override;
     void Dispatch(TMessage& Message) override;
 

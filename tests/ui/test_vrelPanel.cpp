@@ -148,6 +148,25 @@ TEST_F(PanelTest, ClientAreaLosesBorderWidthAndTheFrameWidthsOnTheChosenSides) {
     }
 }
 
+TEST_F(PanelTest, AlignedChildrenKeepTheFrameWidthsAsAMarginInsideTheClientArea) {
+    TProbePanel* p = MakePanel(Form, Rect(0, 0, 100, 60));
+    p->SetBorderWidth(1);
+    p->SetBorderOuter(fsRaised);
+    p->SetBorderSides(TSides{sdLeft, sdTop});
+    TProbePanel* child = MakePanel(p, Rect(0, 0, 10, 10));
+    child->SetAlign(alClient);
+    // Client: 100 - 1 - 1 - 2 wide, 60 - 1 - 1 - 2 high; the child loses the frame
+    // widths on the same sides once more. The same before the window exists and after.
+    for (bool shown : {false, true}) {
+        if (shown) Shot();
+        p->Realign();
+        EXPECT_EQ(p->HandleAllocated(), shown);
+        EXPECT_EQ(p->GetClientRect().Width(), 96) << shown;
+        EXPECT_EQ(p->GetClientRect().Height(), 56) << shown;
+        EXPECT_EQ(child->GetBoundsRect(), Rect(2, 2, 96, 56)) << shown;
+    }
+}
+
 TEST_F(PanelTest, FlatInnerFrameIsALightenedLineOnTheChosenSides) {
     TProbePanel* p = MakePanel(Form, Rect(10, 10, 110, 70));
     p->SetColor(clWhite);
