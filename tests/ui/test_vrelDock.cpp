@@ -151,6 +151,46 @@ TEST_F(DockTest, AutoSizedEmptySiteTakesTheClientsSize) {
     a->Free();
 }
 
+TEST_F(DockTest, AutoSizedEmptySiteGrowsTowardsItsOwnEdge) {
+    struct Case {
+        TAlign align;
+        TRect before, after;
+    } cases[] = {
+        {alTop, Rect(0, 0, 240, 0), Rect(0, 0, 240, 30)},
+        {alLeft, Rect(0, 0, 0, 160), Rect(0, 0, 80, 160)},
+        {alRight, Rect(240, 0, 240, 160), Rect(160, 0, 240, 160)},
+        {alBottom, Rect(0, 160, 240, 160), Rect(0, 130, 240, 160)},
+    };
+    for (const Case& c : cases) {
+        auto* site = New<TVrelPanel>(Form);
+        site->SetParent(Form);
+        site->SetAlign(c.align);
+        site->SetBoundsRect(c.before);
+        site->SetDockSite(true);
+        site->SetAutoSize(true);
+        ASSERT_EQ(site->GetBoundsRect(), c.before) << int(c.align);
+        auto* a = New<TFill>(Form, clRed);
+        a->SetBounds(0, 0, 80, 30);
+        site->DockClient(a);
+        EXPECT_EQ(site->GetBoundsRect(), c.after) << int(c.align);
+        site->UndockClient(a);
+        a->Free();
+        site->Free();
+    }
+}
+
+TEST_F(DockTest, HookRepaintsTheSiteOnCommandsAndMouseActivation) {
+    TVrelPanel* site = MakeSite(alTop);
+    Shot();
+    for (UINT msg : {UINT(WM_COMMAND), UINT(WM_MOUSEACTIVATE)}) {
+        VclApplication()->ProcessMessages();
+        RECT r{};
+        ASSERT_FALSE(GetUpdateRect(site->GetHandle(), &r, FALSE));
+        site->Perform(msg, 0, 0);
+        EXPECT_TRUE(GetUpdateRect(site->GetHandle(), &r, FALSE)) << msg;
+    }
+}
+
 TEST_F(DockTest, ManagerHooksThePanelWhileItLivesAndNotAtDesignTime) {
     auto* site = New<TVrelPanel>(Form);
     site->SetParent(Form);
