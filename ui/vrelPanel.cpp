@@ -10,6 +10,7 @@ namespace {
 
 const TEnumInfo kAlignmentNames{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, 0};
 const TEnumInfo kPicOptionNames{"TVrelPicOption", {"poStretch"}, 0};
+const TEnumInfo kAlignNames{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, 0};
 
 const bool kRegistered = [] {
     RegisterPublished<TVrelPanel, void>("TVrelPanel")
@@ -19,6 +20,13 @@ const bool kRegistered = [] {
              kPicOptionNames, "TVrelPicOptions")
         .Property("Color", &TControl::GetColor, &TControl::SetColor, "TColor")
         .Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor)
+        // The class library's properties that the stored forms set on panels.
+        .Property("Align", &TControl::GetAlign, &TControl::SetAlign)
+        .Names(kAlignNames)
+        .Property("Visible", &TControl::GetVisible, &TControl::SetVisible)
+        .Property("Enabled", &TControl::GetEnabled, &TControl::SetEnabled)
+        .Property("Ctl3D", &TWinControl::GetCtl3D, &TWinControl::SetCtl3D)
+        .Property("ParentCtl3D", &TWinControl::GetParentCtl3D, &TWinControl::SetParentCtl3D)
         .Property("BorderWidth", &TWinControl::GetBorderWidth, &TWinControl::SetBorderWidth)
         .Property("BevelWidth", &TVrelPanel::GetBevelWidth, &TVrelPanel::SetBevelWidth, "TBevelWidth")
         .Property("AlignmentVertical", &TVrelPanel::GetAlignmentVertical, &TVrelPanel::SetAlignmentVertical)

@@ -468,6 +468,12 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
         w.WriteIdent("taRightJustify");
         w.WritePropName("BackgroundOptions");
         w.WriteSet({"poStretch"});
+        w.WritePropName("Align");
+        w.WriteIdent("alBottom");
+        w.WritePropName("Visible");
+        w.WriteBoolean(false);
+        w.WritePropName("Ctl3D");
+        w.WriteBoolean(true);
         w.WriteListEnd();
         w.WritePropName("Bogus");
         w.WriteInteger(7);
@@ -482,6 +488,9 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
     EXPECT_EQ(p->GetBorderInner(), fsFlat);
     EXPECT_EQ(p->GetAlignment(), taRightJustify);
     EXPECT_EQ(p->GetBackgroundOptions(), TVrelPicOptions{poStretch});
+    EXPECT_EQ(p->GetAlign(), alBottom);
+    EXPECT_FALSE(p->GetVisible());
+    EXPECT_TRUE(p->GetCtl3D());
     try {
         r.ReadProperties(p);
         FAIL() << "an unknown property was accepted";
