@@ -564,3 +564,76 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(s->Perform(WM_ERASEBKGND, 0, 0), 1);
 }
+
+// Where the caption's ink lies: 2 pixels in for left, 2 pixels from the right edge for
+// right, centred otherwise, moved by the offsets; a disabled caption is grey.
+TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
+    struct Case {
+        TAlignment Align;
+        int OffsetX, OffsetY;
+    } cases[] = {{taLeftJustify, 0, 0}, {taRightJustify, 0, 0}, {taCenter, 0, 0}, {taCenter, 10, -4}};
+    Form->Show();
+    for (const Case& c : cases) {
+        auto* b = Add<TPNGImageButtonEx>(0, 0);
+        TPNGObject* p = MakePng(120, 40, clBlue);
+        b->SetPngImg(p);
+        p->Free();
+        b->GetFont()->SetName("Tahoma");
+        b->GetFont()->SetHeight(-14);
+        b->GetFont()->SetColor(clWhite);
+        b->SetAlignment(c.Align);
+        b->SetCaptionOffsetX(c.OffsetX);
+        b->SetCaptionOffsetY(c.OffsetY);
+        b->SetCaption("Close");
+        TBitmap* m = New<TBitmap>();
+        m->GetCanvas()->SetFont(b->GetFont());
+        TSize ext = m->GetCanvas()->TextExtent("Close");
+        m->Free();
+        int x = c.Align == taLeftJustify ? 2 : c.Align == taRightJustify ? 120 - ext.cx - 2 : (120 - ext.cx) / 2;
+        int y = (40 - ext.cy) / 2;
+        x += c.OffsetX;
+        y += c.OffsetY;
+        TBitmap* s = Snapshot(Form);
+        int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+        for (int yy = 0; yy < 40; ++yy)
+            for (int xx = 0; xx < 120; ++xx)
+                if (Px(s, xx, yy) != clBlue) {
+                    minX = std::min(minX, xx), maxX = std::max(maxX, xx);
+                    minY = std::min(minY, yy), maxY = std::max(maxY, yy);
+                }
+        s->Free();
+        SCOPED_TRACE(testing::Message() << "align " << c.Align << " offset " << c.OffsetX);
+        ASSERT_GE(maxX, 0);
+        EXPECT_GE(minX, x);
+        EXPECT_LE(minX, x + 3);
+        EXPECT_LE(maxX, x + ext.cx);
+        EXPECT_GE(maxX, x + ext.cx - 4);
+        EXPECT_GE(minY, y);
+        EXPECT_LE(maxY, y + ext.cy);
+        b->Free();
+    }
+
+    auto* b = Add<TPNGImageButtonEx>(0, 0);
+    TPNGObject* p = MakePng(120, 40, clBlue);
+    b->SetPngImg(p);
+    p->Free();
+    b->GetFont()->SetHeight(-14);
+    b->GetFont()->SetColor(clWhite);
+    b->SetCaption("Close");
+    b->SetEnabled(false);
+    TBitmap* s = Snapshot(Form);
+    // The darkest pixel of the caption row range is the grey of the text.
+    const TColor grey = ColorToRGB(clGrayText);
+    bool seen = false;
+    for (int yy = 0; yy < 40 && !seen; ++yy)
+        for (int xx = 0; xx < 120 && !seen; ++xx) seen = Px(s, xx, yy) == grey;
+    EXPECT_TRUE(seen);
+    s->Free();
+    b->SetEnabled(true);
+    s = Snapshot(Form);
+    bool white = false;
+    for (int yy = 0; yy < 40 && !white; ++yy)
+        for (int xx = 0; xx < 120 && !white; ++xx) white = Px(s, xx, yy) == clWhite;
+    EXPECT_TRUE(white);  // the font's own colour again once enabled
+    s->Free();
+}
