@@ -318,3 +318,34 @@ TEST(RotatedFont, LogFontFields) {
     DeleteObject(h2);
     f->Free();
 }
+
+// The rings under a rounded frame: the inner style puts BorderColor in the cut
+// corners and the panel's own colour inside it (not when seeing through); a
+// see-through outer one with a border draws BorderColor one pixel in.
+TEST(PanelFrame, RoundedRingsByStyleAndSeeThrough) {
+    const TColor fc = 0xE0E0E0;  // clSilver lightened by 30
+    struct Case {
+        TFrameStyleEx Outer, Inner;
+        int Border;
+        bool SeeThrough;
+        TColor Corner, InsideCorner, Side, OneIn;  // (0, 0), (1, 2), (0, 5), (1, 5)
+        TRect Want;
+    } cases[] = {
+        {fsNone, fsFlatRounded, 0, false, clRed, clLime, fc, clLime, Rect(2, 2, 10, 8)},
+        {fsNone, fsFlatRounded, 0, true, clRed, kSentinel, fc, kSentinel, Rect(2, 2, 10, 8)},
+        {fsFlatRounded, fsNone, 1, true, kSentinel, clRed, fc, clRed, Rect(3, 3, 9, 7)},
+        {fsFlatRounded, fsNone, 1, false, clBlue, clRed, fc, clRed, Rect(3, 3, 9, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Outer) << "/" << int(c.Inner) << " see-through " << c.SeeThrough);
+        auto b = Surface(12, 10);
+        TRect r = DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), c.Outer, c.Inner, c.Border, AllSides, 1, clRed,
+                                 clRed, clRed, clSilver, 30, clLime, clBlue, c.SeeThrough);
+        EXPECT_EQ(r, c.Want);
+        EXPECT_EQ(Px(b.get(), 0, 0), c.Corner);
+        EXPECT_EQ(Px(b.get(), 1, 2), c.InsideCorner);
+        EXPECT_EQ(Px(b.get(), 0, 5), c.Side);
+        EXPECT_EQ(Px(b.get(), 1, 5), c.OneIn);
+        EXPECT_EQ(Px(b.get(), 1, 1), fc);
+    }
+}
