@@ -637,3 +637,26 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
     EXPECT_TRUE(white);  // the font's own colour again once enabled
     s->Free();
 }
+
+// At design time a dashed frame is drawn over the picture, so the control can be found.
+TEST_F(ImageButtonTest, DesignTimeFrameOverThePicture) {
+    auto* b = Add<TPNGImageButton>(10, 10);
+    Give(b, "I");
+    auto* s = Add<TPNGImageState>(50, 10);
+    TPNGObject* p = MakePng(20, 20, clBlue);
+    s->SetPngState1(p);
+    p->Free();
+    Form->Show();
+    TBitmap* shot = Snapshot(Form);
+    EXPECT_EQ(Px(shot, 10, 10), clRed);
+    EXPECT_EQ(Px(shot, 50, 10), clBlue);
+    shot->Free();
+    b->SetDesigning(true);
+    s->SetDesigning(true);
+    shot = Snapshot(Form);
+    EXPECT_EQ(Px(shot, 10, 10), clBlack);
+    EXPECT_EQ(Px(shot, 20, 20), clRed);
+    EXPECT_EQ(Px(shot, 50, 10), clBlack);
+    EXPECT_EQ(Px(shot, 60, 20), clBlue);
+    shot->Free();
+}
