@@ -20,6 +20,11 @@ const TPremultiplyTable PremultiplyTable;
 
 uint8_t* PixelAt(TBitmap* B, int X, int Y) { return static_cast<uint8_t*>(B->GetScanLine(Y)) + 4 * X; }
 
+// The template's border band, premultiplied once (the top band is a row deeper).
+bool InTemplateBand(int X, int Y) {
+    return X < kMargin || X >= kTemplateSize - kMargin || Y <= kMargin || Y >= kTemplateSize - kMargin;
+}
+
 void FillSolid(TBitmap* B, const RECT& R, COLORREF Color) {
     HBRUSH Brush = CreateSolidBrush(Color);
     FillRect(B->GetCanvas()->GetHandle(), &R, Brush);
@@ -373,8 +378,7 @@ void TFormShadow::BuildRectShadow(int W, int H) {
         Blur(FTemplate, FBlurPasses);
         for (int Y = 0; Y < kTemplateSize; ++Y)
             for (int X = 0; X < kTemplateSize; ++X)
-                if (X < kMargin || X >= kTemplateSize - kMargin || Y <= kMargin || Y >= kTemplateSize - kMargin)
-                    PremultiplyPixel(PixelAt(FTemplate, X, Y));
+                if (InTemplateBand(X, Y)) PremultiplyPixel(PixelAt(FTemplate, X, Y));
     }
     if (!FActive || !OwnerTopLevel()) return;
 
@@ -402,7 +406,13 @@ void TFormShadow::BuildRectShadow(int W, int H) {
                 for (int Col = 0; Col < kCorner; ++Col) {
                     int DX = CornerX[I] + Col;
                     if (DX < 0 || DX >= IW) continue;
-                    std::memcpy(PixelAt(FShadowBitmap, DX, DY), PixelAt(FTemplate, FromXY[I] + Col, FromXY[J] + Row), 4);
+                    int SX = FromXY[I] + Col, SY = FromXY[J] + Row;
+                    uint8_t* P = PixelAt(FShadowBitmap, DX, DY);
+                    std::memcpy(P, PixelAt(FTemplate, SX, SY), 4);
+                    // An owner under 16 pixels lets the template's unpremultiplied
+                    // inside land beside it, where it would glow white.
+                    bool Beside = DX < kMargin || DX >= IW - kMargin || DY < kMargin || DY >= IH - kMargin;
+                    if (Beside && !InTemplateBand(SX, SY)) PremultiplyPixel(P);
                 }
             }
     const int Edge = kMargin + 1;  // 17

@@ -388,3 +388,29 @@ TEST_F(ShadowTest, AMaximisedOwnerCastsNoShadow) {
     ShowWindow(Owner->GetHandle(), SW_RESTORE);
     EXPECT_TRUE(IsWindowVisible(Sh()));
 }
+
+TEST_F(ShadowTest, AnOwnerUnderSixteenPixelsGetsNoWhiteBesideIt) {
+    Activate();
+    struct Case {
+        int W, H;
+    };
+    const Case Cases[] = {{1, 1}, {4, 4}, {10, 10}, {15, 15}, {10, 40}, {40, 10}, {15, 100}, {100, 15}};
+    for (const Case& C : Cases) {
+        Shadow->BuildRectShadow(C.W, C.H);
+        TBitmap* B = Shadow->GetShadowBitmap();
+        int IW = C.W + 32, IH = C.H + 32;
+        ASSERT_EQ(B->GetWidth(), IW);
+        for (int Y = 0; Y < IH; ++Y)
+            for (int X = 0; X < IW; ++X) {
+                bool Under = X >= 16 && X < IW - 16 && Y >= 16 && Y < IH - 16;
+                if (Under) continue;
+                const uint8_t* P = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
+                // Premultiplied black: no colour byte above zero.
+                ASSERT_EQ(P[0] | P[1] | P[2], 0) << C.W << "x" << C.H << " at " << X << "," << Y;
+            }
+        // Dense right beside the owner, faint at the image's corner.
+        const uint8_t* Beside = static_cast<const uint8_t*>(B->GetScanLine(16)) + 4 * 15;
+        EXPECT_GT(Beside[3], 50) << C.W << "x" << C.H;
+        EXPECT_LT(static_cast<const uint8_t*>(B->GetScanLine(0))[3], 40) << C.W << "x" << C.H;
+    }
+}
