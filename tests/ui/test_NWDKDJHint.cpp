@@ -6,6 +6,9 @@
 
 #include "Clock.h"
 #include "Desktop.h"
+#include "Fakes.h"
+#include "ModuleLibHost.h"
+#include "Talvenor.h"
 #include "Gbk.h"
 #include "f_NWDKDJHint.h"
 
@@ -134,6 +137,25 @@ TEST_F(DrawHintTest, DrawsEachLineOnTheBackColour) {
             for (int X = 15; X < 15 + 3 * Drawer.CharWidth() && !Ink; ++X) Ink = Dist(C->GetPixels(X, Y), 0) < 200;
         EXPECT_TRUE(Ink) << "line " << Line;
     }
+}
+
+TEST_F(DrawHintTest, ADrawingFailureIsLoggedWithItsTag) {
+    // The module reloaded with a recording service host, so the log reaches it.
+    Talvenor::Stop();
+    ModuleLibHost::Reset();
+    auto Host = std::make_unique<fakes::TFakeServiceHost>();
+    Talvenor::Start();
+    Measure("第一行A第二行");
+    TCanvas NoDrawing;  // no device context: every drawing call raises
+    Drawer.Canvas = &NoDrawing;
+    Drawer.HintTextOut(15, 24);  // does not raise
+    EXPECT_EQ(Host->Debugger->Calls,
+              std::vector<String>{"LogTaggedError [TDrawHint.HintTextOut]Canvas does not allow drawing"});
+    Host->Factory->FreeAll();
+    Talvenor::Stop();
+    Host.reset();
+    ModuleLibHost::Reset();
+    Talvenor::Start();
 }
 
 // ---------------------------------------------------------------------------
