@@ -414,3 +414,37 @@ TEST_F(ShadowTest, AnOwnerUnderSixteenPixelsGetsNoWhiteBesideIt) {
         EXPECT_LT(static_cast<const uint8_t*>(B->GetScanLine(0))[3], 40) << C.W << "x" << C.H;
     }
 }
+
+TEST_F(ShadowTest, AShadowOutlivingItsOwnersIsDetachedFromEach) {
+    TFormShadow* Free = New<TFormShadow>(nullptr);  // owned by nobody
+    TOwnerForm* First = New<TOwnerForm>(nullptr);
+    First->SetBounds(50, 60, 120, 90);
+    First->Show();
+    TOwnerForm* Second = New<TOwnerForm>(nullptr);
+    Second->SetBounds(300, 320, 150, 100);
+    Second->Show();
+
+    Free->SetOwnerForm(First);
+    Free->SetActive(true);
+    Advance(20);
+    ASSERT_EQ(Free->GetShadowBitmap()->GetWidth(), 120 + 32);
+
+    // Re-attached: the touch builds for the new owner; the first one's changes no
+    // longer reach it.
+    Free->SetOwnerForm(Second);
+    EXPECT_EQ(Free->GetShadowBitmap()->GetWidth(), 150 + 32);
+    First->SetBounds(50, 60, 60, 40);
+    EXPECT_EQ(Free->GetShadowBitmap()->GetWidth(), 150 + 32);
+    Second->SetBounds(300, 320, 80, 70);  // a shrink of the new owner
+    EXPECT_EQ(Free->GetShadowBitmap()->GetWidth(), 80 + 32);
+    First->Free();
+
+    // The owner goes first: hidden and detached, and the watchdog finds nothing to touch.
+    HWND H = Free->GetHandle();
+    Second->Free();
+    EXPECT_EQ(Free->GetOwnerForm(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(H));
+    Advance(200);
+    Advance(5000);
+    Free->Free();
+}
