@@ -222,6 +222,29 @@ TEST_F(CustomHintTest, SwitchingOnAndOff) {
     EXPECT_NE(Hint(), nullptr);
 }
 
+TEST_F(CustomHintTest, PausesFromTheSettingsFormOrTheirDefaults) {
+    struct Case {
+        const char* HidePause;
+        const char* Pause;
+        int WantHide, Want;
+    };
+    const Case Cases[] = {
+        {"600000", "100", 600000, 100},
+        {"", "", 60000, 500},
+        {"long", "1.5", 60000, 500},
+        {"2500", "x", 2500, 500},
+    };
+    for (const Case& C : Cases) {
+        Tfrm_NWDKDJHint* F = New<Tfrm_NWDKDJHint>(App);
+        F->edt_HHPause->SetText(C.HidePause);
+        F->edt_HintPause->SetText(C.Pause);
+        F->FormCreate(F);
+        EXPECT_EQ(App->GetHintHidePause(), C.WantHide) << C.HidePause;
+        EXPECT_EQ(App->GetHintPause(), C.Want) << C.Pause;
+        F->Free();
+    }
+}
+
 TEST_F(CustomHintTest, ClassicAndNgColours) {
     TCustomHint::SetCustomHints(true, App);
     // Without the host's settings service: the classic style, no failure.
