@@ -660,3 +660,29 @@ TEST_F(ImageButtonTest, DesignTimeFrameOverThePicture) {
     EXPECT_EQ(Px(shot, 60, 20), clBlue);
     shot->Free();
 }
+
+// Negative bands are stored as 0; the focus control is only kept, and forgotten
+// when it is freed.
+TEST_F(ImageButtonTest, BandsAndFocusControlSettings) {
+    auto* b = Add<TPNGImageButtonEx>(10, 10);
+    auto* s = Add<TPNGImageState>(50, 10);
+    for (TPNGPictureControl* c : {static_cast<TPNGPictureControl*>(b), static_cast<TPNGPictureControl*>(s)}) {
+        c->SetFixedHeight(-3);
+        c->SetFixedWidth(-1);
+        EXPECT_EQ(c->GetFixedHeight(), 0);
+        EXPECT_EQ(c->GetFixedWidth(), 0);
+        c->SetFixedWidth(4);
+        EXPECT_EQ(c->GetFixedWidth(), 4);
+        auto* target = New<TWinControl>(Form);
+        target->SetParent(Form);
+        c->SetFocusControl(target);
+        EXPECT_EQ(c->GetFocusControl(), target);
+        target->Free();
+        EXPECT_EQ(c->GetFocusControl(), nullptr);
+    }
+    EXPECT_FALSE(b->GetShowHint());
+    EXPECT_EQ(b->GetAlignment(), taCenter);
+    EXPECT_EQ(b->GetGroupIndex(), 0);
+    EXPECT_FALSE(b->GetDown());
+    EXPECT_TRUE(b->GetAutoSize());
+}
