@@ -338,8 +338,8 @@ void TFormShadow::OwnerPosChanged(WINDOWPOS& Pos) {
 // ---------------------------------------------------------------------------
 // Images
 
-void TFormShadow::PremultiplyPixel(uint8_t* P) const {
-    COLORREF C = static_cast<COLORREF>(ColorToRGB(FShadowColor));
+void TFormShadow::PremultiplyPixel(uint8_t* P, TColor Color) {
+    COLORREF C = static_cast<COLORREF>(ColorToRGB(Color));
     uint8_t Alpha = P[0];
     P[3] = Alpha;
     P[0] = PremultiplyTable.T[GetBValue(C)][Alpha];
@@ -373,6 +373,7 @@ void TFormShadow::BuildRectShadow(int W, int H) {
         FTemplate->SetPixelFormat(pf32bit);
         FTemplate->SetSize(kTemplateSize, kTemplateSize);
         FNeedsRebuild = true;
+        FTemplateColor = FShadowColor;
         FillSolid(FTemplate, RECT{0, 0, kTemplateSize, kTemplateSize}, 0);
         FillSolid(FTemplate, RECT{kMargin, kMargin, kTemplateSize - kMargin, kTemplateSize - kMargin}, 0xFFFFFF);
         Blur(FTemplate, FBlurPasses);
@@ -412,7 +413,7 @@ void TFormShadow::BuildRectShadow(int W, int H) {
                     // An owner under 16 pixels lets the template's unpremultiplied
                     // inside land beside it, where it would glow white.
                     bool Beside = DX < kMargin || DX >= IW - kMargin || DY < kMargin || DY >= IH - kMargin;
-                    if (Beside && !InTemplateBand(SX, SY)) PremultiplyPixel(P);
+                    if (Beside && !InTemplateBand(SX, SY)) PremultiplyPixel(P, FTemplateColor);
                 }
             }
     const int Edge = kMargin + 1;  // 17

@@ -69,7 +69,8 @@ protected:
     bool OwnerShowing() const;
     bool OwnerTopLevel() const;
     bool TransparentColorChanged() const;
-    void PremultiplyPixel(uint8_t* P) const;
+    void PremultiplyPixel(uint8_t* P) const { PremultiplyPixel(P, FShadowColor); }
+    static void PremultiplyPixel(uint8_t* P, TColor Color);
 
 private:
     TCustomForm* FOwnerForm = nullptr;
@@ -93,4 +94,5 @@ private:
     HWND FOwnerHandle = 0;
     bool FRegionMode = false;
     int32_t FBlurPasses = 2;
+    TColor FTemplateColor = 0;  // the colour the template was made with
 };

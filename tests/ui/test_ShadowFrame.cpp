@@ -448,3 +448,22 @@ TEST_F(ShadowTest, AShadowOutlivingItsOwnersIsDetachedFromEach) {
     Advance(5000);
     Free->Free();
 }
+
+TEST_F(ShadowTest, TheTemplateKeepsTheColourOfItsOneBuild) {
+    Shadow->SetShadowColor(clRed);  // before the template
+    Activate();
+    Shadow->SetShadowColor(clBlue);  // after it: no effect on rectangular images
+    for (int Size : {10, 100}) {
+        Shadow->BuildRectShadow(Size, Size);
+        TBitmap* B = Shadow->GetShadowBitmap();
+        int IW = Size + 32;
+        for (int Y = 0; Y < IW; ++Y)
+            for (int X = 0; X < IW; ++X) {
+                if (X >= 16 && X < IW - 16 && Y >= 16 && Y < IW - 16) continue;
+                const uint8_t* P = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
+                // Premultiplied red: red carries the alpha, blue and green nothing.
+                ASSERT_EQ(P[0] | P[1], 0) << Size << " at " << X << "," << Y;
+                ASSERT_EQ(P[2], P[3]) << Size << " at " << X << "," << Y;
+            }
+    }
+}
