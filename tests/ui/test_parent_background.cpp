@@ -78,3 +78,50 @@ TEST(ParentBackground, ParentPaintsBehindTheControl) {
     target->Free();
     form->Free();
 }
+
+// Only a parent that is neither a custom control nor a form is invalidated, only when
+// asked, and never while designing.
+TEST(ParentBackground, InvalidatesAPlainParentWhenAsked) {
+    TForm* form = New<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 150);
+    auto* plain = New<TWinControl>(form);
+    plain->SetParent(form);
+    plain->SetBounds(0, 0, 100, 60);
+    auto* custom = New<TPaintedParent>(form);
+    custom->SetParent(form);
+    custom->SetBounds(100, 0, 100, 60);
+    auto* inPlain = New<TWinControl>(form);
+    inPlain->SetParent(plain);
+    inPlain->SetBounds(10, 10, 20, 20);
+    auto* inCustom = New<TWinControl>(form);
+    inCustom->SetParent(custom);
+    inCustom->SetBounds(10, 10, 20, 20);
+    form->Show();
+    VclApplication()->ProcessMessages();
+
+    TBitmap* target = New<TBitmap>();
+    target->SetPixelFormat(pf32bit);
+    target->SetSize(20, 20);
+    HDC dc = target->GetCanvas()->GetHandle();
+    auto invalid = [](TWinControl* c) {
+        RECT r{};
+        return GetUpdateRect(c->GetHandle(), &r, FALSE) != 0;
+    };
+    struct Case {
+        TWinControl* Control;
+        bool Ask, Designing, Invalidated;
+    } cases[] = {{inPlain, false, false, false},
+                 {inPlain, true, false, true},
+                 {inPlain, true, true, false},
+                 {inCustom, true, false, false}};
+    for (const Case& c : cases) {
+        VclApplication()->ProcessMessages();
+        ASSERT_FALSE(invalid(c.Control->GetParent()));
+        c.Control->SetDesigning(c.Designing, false);
+        PaintParentBackground(c.Control, dc, c.Ask);
+        EXPECT_EQ(invalid(c.Control->GetParent()), c.Invalidated) << c.Ask << c.Designing;
+        c.Control->SetDesigning(false, false);
+    }
+    target->Free();
+    form->Free();
+}
