@@ -125,3 +125,36 @@ TEST(ParentBackground, InvalidatesAPlainParentWhenAsked) {
     target->Free();
     form->Free();
 }
+
+// A double-buffered control's own window context is skipped (it paints through its
+// buffer); any other context, or a control that is not double-buffered, is painted.
+TEST(ParentBackground, SkipsTheOwnWindowOfADoubleBufferedControl) {
+    TForm* form = New<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 150);
+    auto* parent = New<TPaintedParent>(form);
+    parent->SetParent(form);
+    parent->SetBounds(0, 0, 100, 60);
+    auto* child = New<TWinControl>(form);
+    child->SetParent(parent);
+    child->SetBounds(30, 10, 40, 20);
+    form->Show();
+    VclApplication()->ProcessMessages();
+
+    HDC own = GetDC(child->GetHandle());
+    TBitmap* target = New<TBitmap>();
+    target->SetPixelFormat(pf32bit);
+    target->SetSize(40, 20);
+    HDC mem = target->GetCanvas()->GetHandle();
+    struct Case {
+        bool Buffered, OwnWindow, Painted;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases) {
+        child->SetDoubleBuffered(c.Buffered);
+        const int before = parent->Erases;
+        PaintParentBackground(child, c.OwnWindow ? own : mem, false);
+        EXPECT_EQ(parent->Erases - before, c.Painted ? 1 : 0) << c.Buffered << c.OwnWindow;
+    }
+    ReleaseDC(child->GetHandle(), own);
+    target->Free();
+    form->Free();
+}
