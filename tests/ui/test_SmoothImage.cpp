@@ -125,3 +125,28 @@ TEST_F(SmoothImageTest, ReadsASourceOfAnotherFormatWithoutConvertingIt) {
     EXPECT_EQ(Src->GetPicture()->GetGraphic(), Source);
     EXPECT_EQ(Own()->GetWidth(), 17);
 }
+
+TEST_F(SmoothImageTest, ResamplesOnlyAboveFourPixelsEachWay) {
+    struct Case {
+        int W, H;
+        bool Resamples;
+    };
+    const Case Cases[] = {{4, 40, false}, {40, 4, false}, {4, 4, false}, {1, 1, false},
+                          {5, 5, true},   {5, 40, true},  {40, 5, true}};
+    for (const Case& C : Cases) {
+        TSmoothImage* S = New<TSmoothImage>(Form);
+        S->SetParent(Form);
+        S->SetBounds(0, 0, C.W, C.H);
+        S->SetSrcImage(Src);
+        S->Repaint();
+        TBitmap* B = dynamic_cast<TBitmap*>(S->GetPicture()->GetGraphic());
+        if (C.Resamples) {
+            ASSERT_NE(B, nullptr) << C.W << "x" << C.H;
+            EXPECT_EQ(B->GetWidth(), C.W) << C.W << "x" << C.H;
+            EXPECT_EQ(B->GetHeight(), C.H) << C.W << "x" << C.H;
+        } else {
+            EXPECT_TRUE(B == nullptr || B->GetEmpty()) << C.W << "x" << C.H;
+        }
+        S->Free();
+    }
+}
