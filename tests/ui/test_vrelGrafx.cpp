@@ -70,6 +70,20 @@ TEST(Gradient, GranularityMakesWiderBands) {
 
 // The stop colour on the middle line, the start colour on the far edge and one step
 // short of it on the near edge, for every size including 1 and 2.
+// Above 8 the granularity is a number of bands: a band covers 255 div g + 1 steps in
+// the linear kinds and 256 div g + 1 in the box kinds (16: 16 and 17 steps).
+TEST(Gradient, CoarseGranularityRuns) {
+    auto h = Gradient(8, 100, gdHorizontalEnd, clWhite, clBlack, 16);
+    EXPECT_EQ(Px(h.get(), 0, 84), clBlack);  // rows 84-99: 16 steps
+    EXPECT_NE(Px(h.get(), 0, 83), clBlack);
+    EXPECT_EQ(Px(h.get(), 0, 83), Px(h.get(), 0, 68));
+    EXPECT_NE(Px(h.get(), 0, 67), Px(h.get(), 0, 68));
+    // Box: 17 steps of x from 49 (49 - 17 * 49/50 = 32.3) give the centre ring columns 32-49.
+    auto b = Gradient(100, 100, gdSquareBox, clWhite, clBlack, 16);
+    EXPECT_EQ(Px(b.get(), 32, 49), clBlack);
+    EXPECT_NE(Px(b.get(), 31, 49), clBlack);
+}
+
 TEST(Gradient, CentreKinds) {
     for (int n : {1, 2, 3, 4, 10, 51}) {
         SCOPED_TRACE(n);
