@@ -686,3 +686,38 @@ TEST_F(ImageButtonTest, BandsAndFocusControlSettings) {
     EXPECT_FALSE(b->GetDown());
     EXPECT_TRUE(b->GetAutoSize());
 }
+
+// Every state picture's change is reported; the icon's only repaints. A state picture
+// that loses its image drops the current picture, whichever it was.
+TEST_F(ImageButtonTest, PictureChangesAreReported) {
+    auto* b = Add<TPNGImageButton>(10, 10);
+    int changes = 0;
+    b->OnPictureChange = TNotifyEvent([&](TObject*) { ++changes; });
+    Give(b, "IODU");
+    EXPECT_EQ(changes, 4);
+    TPNGObject* icon = MakePng(2, 2, clYellow);
+    b->GetIcon()->SetGraphic(icon);
+    b->GetPopupArrow()->SetGraphic(icon);
+    EXPECT_EQ(changes, 4);
+    icon->Free();
+    Event(b, 'e');
+    ASSERT_EQ(Current(b), 'O');
+    TPNGObject* none = New<TPNGObject>();
+    b->SetPngOver(none);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(Current(b), '-');
+
+    auto* s = Add<TPNGImageState>(50, 10);
+    int stateChanges = 0;
+    s->OnPictureChange = TNotifyEvent([&](TObject*) { ++stateChanges; });
+    TPNGObject* p = MakePng(8, 8, clRed);
+    s->SetPngState1(p);
+    s->SetPngState2(p);
+    p->Free();
+    s->SetStateIndex(2);
+    ASSERT_EQ(s->GetCurrentPicture(), s->GetPngState2());
+    s->SetPngState3(none);  // not the current one, and still it is dropped
+    EXPECT_EQ(s->GetCurrentPicture(), nullptr);
+    EXPECT_EQ(stateChanges, 3);
+    none->Free();
+}
