@@ -721,3 +721,35 @@ TEST_F(ImageButtonTest, PictureChangesAreReported) {
     EXPECT_EQ(stateChanges, 3);
     none->Free();
 }
+
+// Vertically first, then horizontally: the corner blocks keep their size.
+TEST_F(ImageButtonTest, ThreeSliceBothWays) {
+    TPNGObject* p = MakePng(10, 10, clGreen);
+    for (int i = 0; i < 10; ++i) {
+        p->SetPixel(i, 0, clRed);    // top band row
+        p->SetPixel(i, 9, clBlue);   // bottom band row
+    }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) p->SetPixel(x, y, clYellow);  // top-left corner block
+    TPNGObject* v = SlicePicture(p, 0, 2, 10, 30);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetWidth(), 10);
+    EXPECT_EQ(v->GetHeight(), 30);
+    EXPECT_EQ(v->GetPixel(5, 0), clRed);
+    EXPECT_EQ(v->GetPixel(5, 1), clGreen);
+    EXPECT_EQ(v->GetPixel(5, 15), clGreen);
+    EXPECT_EQ(v->GetPixel(5, 29), clBlue);
+    v->Free();
+    TPNGObject* both = SlicePicture(p, 2, 2, 40, 30);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->GetWidth(), 40);
+    EXPECT_EQ(both->GetHeight(), 30);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(both->GetPixel(x, y), clYellow) << x << "," << y;
+    EXPECT_EQ(both->GetPixel(2, 1), clGreen);
+    EXPECT_EQ(both->GetPixel(1, 2), clGreen);
+    EXPECT_EQ(both->GetPixel(20, 0), clRed);
+    EXPECT_EQ(both->GetPixel(20, 29), clBlue);
+    both->Free();
+    p->Free();
+}
