@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -464,6 +465,69 @@ TEST_F(ShadowTest, TheTemplateKeepsTheColourOfItsOneBuild) {
                 // Premultiplied red: red carries the alpha, blue and green nothing.
                 ASSERT_EQ(P[0] | P[1], 0) << Size << " at " << X << "," << Y;
                 ASSERT_EQ(P[2], P[3]) << Size << " at " << X << "," << Y;
+            }
+    }
+}
+
+namespace {
+
+// The template's blue channel as the shadow makes it: a white square (16..118) on
+// black, blurred in place with radii 1 and 2 from the four diagonal neighbours.
+std::vector<std::vector<int>> ReferenceTemplate() {
+    const int N = 135;
+    std::vector<std::vector<int>> T(N, std::vector<int>(N, 0));
+    for (int Y = 16; Y < 119; ++Y)
+        for (int X = 16; X < 119; ++X) T[Y][X] = 255;
+    auto C = [&](int V) { return std::clamp(V, 0, N - 1); };
+    for (int R = 1; R <= 2; ++R)
+        for (int Y = 0; Y < N; ++Y)
+            for (int X = 0; X < N; ++X)
+                T[Y][X] = (T[C(Y - R)][C(X - R)] + T[C(Y - R)][C(X + R)] + T[C(Y + R)][C(X - R)] +
+                           T[C(Y + R)][C(X + R)]) >> 2;
+    return T;
+}
+
+}  // namespace
+
+TEST_F(ShadowTest, EveryPixelBesideTheOwnerComesFromItsTemplatePlace) {
+    Activate();
+    const auto T = ReferenceTemplate();
+    struct Case {
+        int W, H;
+    };
+    const Case Cases[] = {{8, 8}, {16, 16}, {31, 30}, {32, 31}, {33, 32}, {31, 33}, {64, 64}, {200, 40}, {40, 200}};
+    for (const Case& C : Cases) {
+        Shadow->BuildRectShadow(C.W, C.H);
+        TBitmap* B = Shadow->GetShadowBitmap();
+        const int IW = C.W + 32, IH = C.H + 32;
+        // Where each image pixel is taken from, in the order the pieces are written.
+        std::vector<std::pair<int, int>> From(IW * IH, {-1, -1});
+        auto Put = [&](int X, int Y, int SX, int SY) { From[Y * IW + X] = {SX, SY}; };
+        const int CX[4] = {0, IW - 32, 0, IW - 32}, CY[4] = {0, 0, IH - 32, IH - 32};
+        const int TX[4] = {0, 103, 0, 103}, TY[4] = {0, 0, 103, 103};
+        for (int K = 0; K < 4; ++K)
+            for (int R = 0; R < 32; ++R)
+                for (int Col = 0; Col < 32; ++Col)
+                    if (CX[K] + Col < IW && CY[K] + R < IH) Put(CX[K] + Col, CY[K] + R, TX[K] + Col, TY[K] + R);
+        if (IW >= 64)
+            for (int R = 0; R < 17; ++R)
+                for (int X = 31; X <= IW - 33; ++X) {
+                    Put(X, R, 65, R);
+                    Put(X, IH - 17 + R, 65, 118 + R);
+                }
+        if (IH >= 63)
+            for (int Y = 30; Y <= IH - 33; ++Y)
+                for (int X = 0; X < 16; ++X) Put(X, Y, X, 65);
+        if (IH >= 64)
+            for (int Y = 31; Y <= IH - 33; ++Y)
+                for (int X = 0; X < 17; ++X) Put(IW - 17 + X, Y, 118 + X, 65);
+        for (int Y = 0; Y < IH; ++Y)
+            for (int X = 0; X < IW; ++X) {
+                if (X >= 16 && X < IW - 16 && Y >= 16 && Y < IH - 16) continue;
+                auto [SX, SY] = From[Y * IW + X];
+                ASSERT_GE(SX, 0) << C.W << "x" << C.H << " at " << X << "," << Y;
+                const uint8_t* P = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
+                ASSERT_EQ(P[3], T[SY][SX]) << C.W << "x" << C.H << " at " << X << "," << Y;
             }
     }
 }
