@@ -279,7 +279,7 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* AOwner)
       FHeader(new TVTHeader(this)),
       FOptions(new TStringTreeOptions(this)),
       FColors(new TVTColors(this)),
-      FScrollBarOptions(new TScrollBarOptions),
+      FScrollBarOptions(new TScrollBarOptions(this)),
       FBackground(new TPicture) {
     FRoot.States = TVirtualNodeStates{vsInitialized, vsExpanded, vsVisible, vsHasChildren};
     FColor = clWindow;
@@ -688,7 +688,7 @@ void TBaseVirtualTree::UpdateAutoSizeColumn() {
     int others = cols->GetTotalWidth() - col->GetWidth();
     busy = true;
     try {
-        col->SetWidth(GetClientWidth() - others);
+        col->SetWidth(GetVisibleClientWidth() - others);
     } catch (...) {
         busy = false;
         throw;
@@ -771,7 +771,7 @@ void TBaseVirtualTree::MergeSortChildren(PVirtualNode, TColumnIndex Column, TSor
 // ---------------------------------------------------------------------------
 // Scrolling and geometry
 
-int TBaseVirtualTree::RowsHeight() { return std::max(0, static_cast<int>(GetClientHeight()) - RowsTop()); }
+int TBaseVirtualTree::RowsHeight() { return std::max(0, GetVisibleClientHeight() - RowsTop()); }
 
 int TBaseVirtualTree::RowOf(PVirtualNode Node) const {
     if (!Node || Node->Parent != &FRoot || Node->States.Contains(vsDeleting)) return -1;
@@ -791,7 +791,7 @@ int TBaseVirtualTree::RangeY() const {
 int TBaseVirtualTree::RangeX() const { return FHeader->GetColumns()->GetTotalWidth(); }
 
 void TBaseVirtualTree::SetOffsetXY(int X, int Y) {
-    int w = std::max(0, static_cast<int>(const_cast<TBaseVirtualTree*>(this)->GetClientWidth()));
+    int w = std::max(0, GetVisibleClientWidth());
     int minX = std::min(0, w - RangeX());
     int minY = std::min(0, RowsHeight() - RangeY());
     X = std::clamp(X, minX, 0);

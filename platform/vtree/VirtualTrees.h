@@ -202,24 +202,43 @@ enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 
 enum TScrollBarStyle { sbmRegular, sbmFlat, sbm3D };
 
-// The tree draws no scroll bars of its own; these settings are kept for the code
-// that sets them, and the increments drive the keyboard and the wheel.
+// Which bars the tree may show and how they look: sbmFlat bars have no arrow
+// buttons, the other styles have one at each end. The increments drive the arrow
+// buttons, the keyboard and the wheel.
 class TScrollBarOptions : public TPersistent {
 public:
+    explicit TScrollBarOptions(TBaseVirtualTree* Owner = nullptr) : FOwner(Owner) {}
     TScrollStyle GetScrollBars() const { return FScrollBars; }
-    void SetScrollBars(TScrollStyle Value) { FScrollBars = Value; }
+    void SetScrollBars(TScrollStyle Value);
     TScrollBarStyle GetStyle() const { return FStyle; }
-    void SetStyle(TScrollBarStyle Value) { FStyle = Value; }
+    void SetStyle(TScrollBarStyle Value);
+    // Shows the allowed bars even when the content fits (their thumb then fills the track).
+    bool GetAlwaysVisible() const { return FAlwaysVisible; }
+    void SetAlwaysVisible(bool Value);
     int GetHorizontalIncrement() const { return FHorizontalIncrement; }
     void SetHorizontalIncrement(int Value) { FHorizontalIncrement = Value < 1 ? 1 : Value; }
     int GetVerticalIncrement() const { return FVerticalIncrement; }
     void SetVerticalIncrement(int Value) { FVerticalIncrement = Value < 1 ? 1 : Value; }
 
 private:
+    void Changed();
+    TBaseVirtualTree* FOwner;
     TScrollStyle FScrollBars = ssBoth;
     TScrollBarStyle FStyle = sbmRegular;
+    bool FAlwaysVisible = false;
     int FHorizontalIncrement = 20;
     int FVerticalIncrement = 20;
+};
+
+// Where one of the tree's own scroll bars lies, in client coordinates; all empty
+// while the bar is hidden. The arrow buttons are empty for a style without them.
+struct TVTScrollBarInfo {
+    bool Visible = false;
+    TRect Bar;
+    TRect Track;  // between the arrow buttons
+    TRect Thumb;
+    TRect ButtonLow;   // top or left arrow
+    TRect ButtonHigh;  // bottom or right arrow
 };
 
 enum TVTLineStyle { lsCustomStyle, lsDotted, lsSolid };
@@ -614,6 +633,11 @@ public:
     void SetOffsetY(int Value) { SetOffsetXY(FOffsetX, Value); }
     void SetOffsetXY(int X, int Y);
     bool ScrollIntoView(PVirtualNode Node, bool Center, bool Horizontally = false);
+    // The tree's own bars sit inside the client area at the right and bottom edge;
+    // rows and header use what is left, the visible client width and height.
+    TVTScrollBarInfo GetScrollBarInfo(bool Vertical);
+    int GetVisibleClientWidth();
+    int GetVisibleClientHeight();
 
     // --- hit tests and geometry
     // Relative: X, Y are client coordinates (the only kind the tree reports).
@@ -698,6 +722,7 @@ protected:
     friend class TVirtualTreeColumns;
     friend class TStringTreeOptions;
     friend class TVTColors;
+    friend class TScrollBarOptions;
 
     void Paint() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
@@ -748,6 +773,15 @@ private:
     void PaintCheck(TCanvas* Canvas, PVirtualNode Node, const TRect& R);
     void PaintGridLines(TCanvas* Canvas, const TRect& Cell);
     void PaintBackground(TCanvas* Canvas, const TRect& R);
+    void PaintScrollBars(TCanvas* Canvas);
+
+    // Scroll bars: which are shown, the area they leave, and their mouse handling.
+    void BarsShown(bool& Vertical, bool& Horizontal);
+    TRect BarsEdge();
+    bool OnBars(int X, int Y);
+    bool BarMouseDown(int X, int Y);
+    void BarMouseMove(int X, int Y);
+    void ScrollBarsChanged();
 
     TColumnIndex HeaderResizeColumnAt(int X) const;
     void HeaderMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
@@ -805,13 +839,15 @@ private:
     THintAnimationType FHintAnimation = hatSystemDefault;
 
     // Mouse tracking.
-    enum class TTrack { None, Header, HeaderResize, Check, Nodes };
+    enum class TTrack { None, Header, HeaderResize, Check, Nodes, ScrollBar };
     TTrack FTrack = TTrack::None;
     TColumnIndex FTrackColumn = NoColumn;
     int FTrackStartX = 0;
     int FTrackStartWidth = 0;
     PVirtualNode FCheckNode = nullptr;
     bool FSuppressClick = false;
+    bool FBarVertical = false;  // the bar whose thumb is dragged
+    int FBarGrab = -1;          // mouse distance from the thumb's start; -1: not dragging
 
     // Editing.
     IntfPtr<IVTEditLink> FEditLink;

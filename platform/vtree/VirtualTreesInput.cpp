@@ -87,6 +87,7 @@ void TBaseVirtualTree::WndProc(TMessage& Message) {
             FTrack = TTrack::None;
             FTrackColumn = NoColumn;
             FSuppressClick = false;
+            FBarGrab = -1;
             return;
         }
     }
@@ -98,7 +99,7 @@ bool TBaseVirtualTree::SetHeaderCursor() {
     ::GetCursorPos(&p);
     TPoint cp = ScreenToClient(p);
     bool onGrip = FTrack == TTrack::HeaderResize ||
-                  (cp.y >= 0 && cp.y < RowsTop() && FHeader->GetOptions().Contains(hoColumnResize) &&
+                  (cp.y >= 0 && cp.y < RowsTop() && cp.x < GetVisibleClientWidth() && FHeader->GetOptions().Contains(hoColumnResize) &&
                    HeaderResizeColumnAt(cp.x) >= 0);
     if (!onGrip) return false;
     if (TScreenBase* scr = VclScreen()) ::SetCursor(scr->GetCursors(crHSplit));
@@ -146,6 +147,13 @@ void TBaseVirtualTree::HeaderDblClick(int X) {
 
 void TBaseVirtualTree::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     bool dbl = Shift.Contains(ssDouble);
+    // The bars act as the original's non-client ones: no focus, no mouse events, and
+    // a double click is just another click.
+    if (Button == mbLeft ? BarMouseDown(X, Y) : OnBars(X, Y)) {
+        if (Button != mbLeft) FTrack = TTrack::ScrollBar;
+        FSuppressClick = true;
+        return;
+    }
     if (!dbl && CanFocus() && !Focused()) SetFocus();
     if (Y < RowsTop()) {
         // The header is not part of the rows: no mouse-down or click event.
@@ -243,6 +251,11 @@ void TBaseVirtualTree::HandleMouseUp(TMouseButton Button, TShiftState Shift, int
 }
 
 void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
+    if (FTrack == TTrack::ScrollBar) {
+        BarMouseMove(X, Y);
+        return;
+    }
+    if (FTrack == TTrack::None && OnBars(X, Y)) return;
     if (FTrack == TTrack::HeaderResize) {
         TVirtualTreeColumns* cols = FHeader->GetColumns();
         if (cols->IsValidColumn(FTrackColumn)) cols->GetItem(FTrackColumn)->SetWidth(FTrackStartWidth + X - FTrackStartX);
@@ -256,7 +269,7 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TBaseVirtualTree::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (FTrack == TTrack::Header || FTrack == TTrack::HeaderResize) return;
+    if (FTrack == TTrack::Header || FTrack == TTrack::HeaderResize || FTrack == TTrack::ScrollBar) return;
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -266,6 +279,11 @@ void TBaseVirtualTree::Click() {
 }
 
 void TBaseVirtualTree::DblClick() {
+    // The mouse-down of the double click does the bar's work.
+    if (OnBars(FLastMouse.x, FLastMouse.y)) {
+        FSuppressClick = true;
+        return;
+    }
     if (FLastMouse.y >= 0 && FLastMouse.y < RowsTop()) {
         FSuppressClick = true;
         HeaderDblClick(FLastMouse.x);

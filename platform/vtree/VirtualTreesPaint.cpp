@@ -78,9 +78,9 @@ void TBaseVirtualTree::InvalidateNode(PVirtualNode Node) {
     int row = RowOf(Node);
     if (row < 0) return;
     int64_t top = RowsTop() + static_cast<int64_t>(FOffsetY) + static_cast<int64_t>(row) * FDefaultNodeHeight;
-    int64_t h = GetClientHeight();
+    int64_t h = GetVisibleClientHeight();
     if (top + FDefaultNodeHeight <= RowsTop() || top >= h) return;
-    TRect r = Rect(0, static_cast<LONG>(top), GetClientWidth(), static_cast<LONG>(top + FDefaultNodeHeight));
+    TRect r = Rect(0, static_cast<LONG>(top), GetVisibleClientWidth(), static_cast<LONG>(top + FDefaultNodeHeight));
     VclInvalidateRect(FHandle, &r, false);
 }
 
@@ -106,7 +106,7 @@ TRect TBaseVirtualTree::CellRect(PVirtualNode Node, TColumnIndex Column) {
     TVirtualTreeColumns* cols = FHeader->GetColumns();
     if (Column == NoColumn || !cols->IsValidColumn(Column)) {
         r.left = FOffsetX;
-        r.right = FOffsetX + std::max(RangeX(), static_cast<int>(GetClientWidth()));
+        r.right = FOffsetX + std::max(RangeX(), GetVisibleClientWidth());
     } else {
         int l, rr;
         cols->GetColumnBounds(Column, l, rr);
@@ -158,7 +158,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
         r = t;
     }
     if (!Unclipped) {
-        TRect area = Rect(0, RowsTop(), GetClientWidth(), GetClientHeight());
+        TRect area = Rect(0, RowsTop(), GetVisibleClientWidth(), GetVisibleClientHeight());
         TRect out;
         if (!Intersect(out, r, area)) return TRect{};
         r = out;
@@ -169,7 +169,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
 void TBaseVirtualTree::GetHitTestInfoAt(int X, int Y, bool, THitInfo& HitInfo) {
     HitInfo = THitInfo{};
     TVirtualTreeColumns* cols = FHeader->GetColumns();
-    int w = GetClientWidth(), h = GetClientHeight();
+    int w = GetVisibleClientWidth(), h = GetVisibleClientHeight();
     if (X < 0) HitInfo.HitPositions.Include(hiToLeft);
     if (X >= w) HitInfo.HitPositions.Include(hiToRight);
     if (Y < RowsTop()) HitInfo.HitPositions.Include(hiAbove);
@@ -249,9 +249,11 @@ void TBaseVirtualTree::Paint() {
     TCanvas* C = GetCanvas();
     TRect clip = C->GetClipRect();
     TRect client = GetClientRect();
+    // Rows and header stop where the bars begin.
+    TRect view = Rect(0, 0, GetVisibleClientWidth(), GetVisibleClientHeight());
     int top = RowsTop();
     TRect area;
-    if (Intersect(area, clip, Rect(0, top, client.right, client.bottom))) {
+    if (Intersect(area, clip, Rect(0, top, view.right, view.bottom))) {
         PaintBackground(C, area);
         int64_t h = FDefaultNodeHeight;
         int64_t first = std::max<int64_t>(0, (static_cast<int64_t>(area.top) - top - FOffsetY) / h);
@@ -261,12 +263,13 @@ void TBaseVirtualTree::Paint() {
             // A handler may empty the tree while it paints.
             if (static_cast<size_t>(row) >= FChildren.size()) break;
             PVirtualNode node = FChildren[static_cast<size_t>(row)];
-            TRect rowRect = Rect(0, static_cast<LONG>(top + FOffsetY + row * h), client.right,
+            TRect rowRect = Rect(0, static_cast<LONG>(top + FOffsetY + row * h), view.right,
                                  static_cast<LONG>(top + FOffsetY + (row + 1) * h));
             PaintRow(C, node, rowRect, area);
         }
     }
-    if (top > 0 && clip.top < top) PaintHeader(C, Rect(0, 0, client.right, top));
+    if (top > 0 && clip.top < top) PaintHeader(C, Rect(0, 0, view.right, std::min<LONG>(top, view.bottom)));
+    PaintScrollBars(C);
     // Flat bevels: one line on each edge asked for, in the border colour.
     if (FBevelKind != bkNone && !(FBevelInner == bvNone && FBevelOuter == bvNone)) {
         C->GetPen()->SetStyle(psSolid);
@@ -418,6 +421,7 @@ void TBaseVirtualTree::PaintRow(TCanvas* C, PVirtualNode Node, const TRect& RowR
             C->GetBrush()->SetStyle(bsSolid);
             OnAfterCellPaint(this, C, Node, Column, Cell);
         }
+        TCellClip clip(dc, visible);
         PaintGridLines(C, Cell);
     };
 
@@ -454,6 +458,7 @@ void TBaseVirtualTree::PaintRow(TCanvas* C, PVirtualNode Node, const TRect& RowR
             HDC dc = C->GetHandle();
             SetTextColor(dc, RGB(0, 0, 0));
             SetBkColor(dc, RGB(255, 255, 255));
+            TCellClip clip(dc, visible);
             DrawFocusRect(dc, &fr);
         }
     }

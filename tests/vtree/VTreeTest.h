@@ -37,12 +37,13 @@ protected:
         App->ProcessMessages();
     }
     // A tree of Rows rows, 20 pixels high, with a 20-pixel header and three columns
-    // of 100 pixels, on the shown form.
+    // of 100 pixels, on the shown form; without bars of its own, as the grid's trees.
     TVirtualStringTree* MakeTree(Cardinal Rows, bool Show = true) {
         auto* t = New<TVirtualStringTree>(Form);
         t->SetParent(Form);
         t->SetBounds(0, 0, 320, 220);  // 200 pixels of rows: 10 rows in view
         t->SetBorderStyle(bsNone);
+        t->GetScrollBarOptions()->SetScrollBars(ssNone);
         t->SetDefaultNodeHeight(20);
         t->GetHeader()->SetHeight(20);
         t->GetHeader()->SetOptions(t->GetHeader()->GetOptions() + THeaderOptions{hoVisible});
