@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "FormsImpl.h"
@@ -1104,40 +1105,37 @@ void TWinControl::KeyDown(Word& Key, TShiftState Shift) { OnKeyDown(this, Key, S
 void TWinControl::KeyUp(Word& Key, TShiftState Shift) { OnKeyUp(this, Key, Shift); }
 void TWinControl::KeyPress(char& Key) { OnKeyPress(this, Key); }
 
+namespace {
+// The parent form sees a key first when it previews keys; the control's own event may
+// then consume it by setting it to 0, which the message carries back.
+template <class K, class Preview, class Fire>
+bool DispatchKey(TWinControl* C, TMessage& Message, bool StdEvents, Preview&& FormFirst, Fire&& FireEvent) {
+    TCustomForm* form = GetParentForm(C);
+    if (form && form != C && form->GetKeyPreview() && FormFirst(form)) return true;
+    if (!StdEvents) return false;
+    K key = static_cast<K>(Message.WParam);
+    FireEvent(key);
+    Message.WParam = static_cast<std::make_unsigned_t<K>>(key);
+    return key == 0;
+}
+}  // namespace
+
 bool TWinControl::DoKeyDown(TMessage& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyDown(Message)) return true;
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        Word key = static_cast<Word>(Message.WParam);
-        KeyDown(key, KeyDataToShiftState(Message.LParam));
-        Message.WParam = key;
-        if (key == 0) return true;
-    }
-    return false;
+    return DispatchKey<Word>(
+        this, Message, !FControlStyle.Contains(csNoStdEvents), [&](TCustomForm* f) { return f->DoKeyDown(Message); },
+        [&](Word& k) { KeyDown(k, KeyDataToShiftState(Message.LParam)); });
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyUp(Message)) return true;
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        Word key = static_cast<Word>(Message.WParam);
-        KeyUp(key, KeyDataToShiftState(Message.LParam));
-        Message.WParam = key;
-        if (key == 0) return true;
-    }
-    return false;
+    return DispatchKey<Word>(
+        this, Message, !FControlStyle.Contains(csNoStdEvents), [&](TCustomForm* f) { return f->DoKeyUp(Message); },
+        [&](Word& k) { KeyUp(k, KeyDataToShiftState(Message.LParam)); });
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyPress(Message)) return true;
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        char ch = static_cast<char>(Message.WParam);
-        KeyPress(ch);
-        Message.WParam = static_cast<unsigned char>(ch);
-        if (ch == 0) return true;
-    }
-    return false;
+    return DispatchKey<char>(
+        this, Message, !FControlStyle.Contains(csNoStdEvents), [&](TCustomForm* f) { return f->DoKeyPress(Message); },
+        [&](char& k) { KeyPress(k); });
 }
 
 void TWinControl::WMKeyDown(TMessage& Message) {
