@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Controls.h"
+#include "Owned.h"
 #include "TypInfo.h"
 
 const TEnumInfo& SideEnumInfo() {
@@ -220,26 +221,21 @@ void TVrelFrameController::Assign(TPersistent* Source) {
         return;
     }
     BeginUpdate();
-    try {
-        SetColor(src->FColor);
-        SetDisabledColor(src->FDisabledColor);
-        SetFlatButtonColor(src->FFlatButtonColor);
-        SetFlatButtons(src->FFlatButtons);
-        SetFocusColor(src->FFocusColor);
-        SetFrameColor(src->FFrameColor);
-        SetFrameHotColor(src->FFrameHotColor);
-        SetFrameHotStyle(src->FFrameHotStyle);
-        SetFrameHotTrack(src->FFrameHotTrack);
-        SetFrameSides(src->FFrameSides);
-        SetFrameStyle(src->FFrameStyle);
-        SetFrameVisible(src->FFrameVisible);
-        SetFramingPreference(src->FFramingPreference);
-        SetParentColor(src->FParentColor);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto done = Finally([&] { EndUpdate(); });
+    SetColor(src->FColor);
+    SetDisabledColor(src->FDisabledColor);
+    SetFlatButtonColor(src->FFlatButtonColor);
+    SetFlatButtons(src->FFlatButtons);
+    SetFocusColor(src->FFocusColor);
+    SetFrameColor(src->FFrameColor);
+    SetFrameHotColor(src->FFrameHotColor);
+    SetFrameHotStyle(src->FFrameHotStyle);
+    SetFrameHotTrack(src->FFrameHotTrack);
+    SetFrameSides(src->FFrameSides);
+    SetFrameStyle(src->FFrameStyle);
+    SetFrameVisible(src->FFrameVisible);
+    SetFramingPreference(src->FFramingPreference);
+    SetParentColor(src->FParentColor);
 }
 
 void TVrelFrameController::Loaded() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "DCGuard.h"
 #include "FormsImpl.h"
+#include "Owned.h"
 #include "TypInfo.h"
 #include "WinGdi.h"
 
@@ -173,24 +175,17 @@ bool TVrelCustomPanel::SeeThrough() const {
 
 void TVrelCustomPanel::PaintNonClient() {
     if (!FHandle) return;
-    HDC dc = GetWindowDC(FHandle);
-    if (!dc) return;
-    try {
-        FNCCanvas->SetHandle(dc);
-        RECT wr{};
-        GetWindowRect(FHandle, &wr);
-        TRect r = Rect(0, 0, wr.right - wr.left, wr.bottom - wr.top);
-        TColor parentColor = FParent ? FParent->GetColor() : FColor;
-        DrawPanelFrame(FNCCanvas, r, FBorderOuter, FBorderInner, FBorderWidth, FBorderSides, FBevelWidth,
-                       FBorderColor, FBorderHighlight, FBorderShadow, FFlatColor, FFlatColorAdjustment, FColor,
-                       parentColor, SeeThrough());
-    } catch (...) {
-        FNCCanvas->SetHandle(0);
-        ReleaseDC(FHandle, dc);
-        throw;
-    }
-    FNCCanvas->SetHandle(0);
-    ReleaseDC(FHandle, dc);
+    TWindowDC dc(FHandle, TWindowDC::Whole);
+    if (!dc.Dc()) return;
+    FNCCanvas->SetHandle(dc.Dc());
+    auto handBack = Finally([&] { FNCCanvas->SetHandle(0); });
+    RECT wr{};
+    GetWindowRect(FHandle, &wr);
+    TRect r = Rect(0, 0, wr.right - wr.left, wr.bottom - wr.top);
+    TColor parentColor = FParent ? FParent->GetColor() : FColor;
+    DrawPanelFrame(FNCCanvas, r, FBorderOuter, FBorderInner, FBorderWidth, FBorderSides, FBevelWidth, FBorderColor,
+                   FBorderHighlight, FBorderShadow, FFlatColor, FFlatColorAdjustment, FColor, parentColor,
+                   SeeThrough());
 }
 
 void TVrelCustomPanel::WMNCPaint(TMessage& Message) {
@@ -278,26 +273,20 @@ void TVrelCustomPanel::CMMouseEnter(TMessage& Message) {
     // events follow the mouse over the panel and its children alike.
     TNotifyEvent saved = OnMouseEnter;
     OnMouseEnter = nullptr;
-    try {
+    {
+        auto restore = Finally([&] { OnMouseEnter = saved; });
         TCustomControl::CMMouseEnter(Message);
-    } catch (...) {
-        OnMouseEnter = saved;
-        throw;
     }
-    OnMouseEnter = saved;
     if (!IsDesigning()) MouseEnter();
 }
 
 void TVrelCustomPanel::CMMouseLeave(TMessage& Message) {
     TNotifyEvent saved = OnMouseLeave;
     OnMouseLeave = nullptr;
-    try {
+    {
+        auto restore = Finally([&] { OnMouseLeave = saved; });
         TCustomControl::CMMouseLeave(Message);
-    } catch (...) {
-        OnMouseLeave = saved;
-        throw;
     }
-    OnMouseLeave = saved;
     MouseLeave();
 }
 
@@ -319,31 +308,26 @@ void TVrelCustomPanel::CMDockClient(TMessage& Message) {
         return;
     }
     FDocking = true;
-    try {
-        if (auto* c = reinterpret_cast<TControl*>(Message.WParam)) {
-            int h = c->GetHeight(), w = c->GetWidth();
-            switch (FAlign) {
-                case alTop:
-                    if (FHeight == 0) SetHeight(h);
-                    break;
-                case alBottom:
-                    if (FHeight == 0) TCustomControl::SetBounds(FLeft, FTop - h, FWidth, h);
-                    break;
-                case alLeft:
-                    if (FWidth == 0) SetWidth(w);
-                    break;
-                case alRight:
-                    if (FWidth == 0) TCustomControl::SetBounds(FLeft - w, FTop, w, FHeight);
-                    break;
-                default: break;
-            }
+    auto done = Finally([&] { FDocking = false; });
+    if (auto* c = reinterpret_cast<TControl*>(Message.WParam)) {
+        int h = c->GetHeight(), w = c->GetWidth();
+        switch (FAlign) {
+            case alTop:
+                if (FHeight == 0) SetHeight(h);
+                break;
+            case alBottom:
+                if (FHeight == 0) TCustomControl::SetBounds(FLeft, FTop - h, FWidth, h);
+                break;
+            case alLeft:
+                if (FWidth == 0) SetWidth(w);
+                break;
+            case alRight:
+                if (FWidth == 0) TCustomControl::SetBounds(FLeft - w, FTop, w, FHeight);
+                break;
+            default: break;
         }
-        TCustomControl::CMDockClient(Message);
-    } catch (...) {
-        FDocking = false;
-        throw;
     }
-    FDocking = false;
+    TCustomControl::CMDockClient(Message);
 }
 
 bool TVrelCustomPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
@@ -713,13 +697,10 @@ void TVrelPanelDockManager::DrawVerticalCaption(TCanvas* Canvas, const String& C
     HDC dc = Canvas->GetHandle();
     UINT saved = GetTextAlign(dc);
     SetTextAlign(dc, TA_BASELINE);
-    try {
-        Canvas->GetFont()->SetHandle(CreateRotatedFont(FCaptionFont, 90));
-        Canvas->GetFont()->SetColor(clCaptionText);
-        Canvas->TextRect(R, R.right - 2, R.bottom - 3, Caption);
-    } catch (...) {
-        SetTextAlign(Canvas->GetHandle(), saved);
-        throw;
-    }
-    SetTextAlign(Canvas->GetHandle(), saved);
+    // The canvas may change its context while it draws: the alignment goes back to
+    // the one it has at the end.
+    auto restore = Finally([&] { SetTextAlign(Canvas->GetHandle(), saved); });
+    Canvas->GetFont()->SetHandle(CreateRotatedFont(FCaptionFont, 90));
+    Canvas->GetFont()->SetColor(clCaptionText);
+    Canvas->TextRect(R, R.right - 2, R.bottom - 3, Caption);
 }
