@@ -5,6 +5,7 @@
 #include "DCGuard.h"
 #include "FormsImpl.h"
 #include "Owned.h"
+#include "SetField.h"
 #include "TypInfo.h"
 #include "WinGdi.h"
 
@@ -542,42 +543,104 @@ void TVrelCustomPanel::DefineProperties(TFiler* Filer) {
 // ---------------------------------------------------------------------------
 // Setters
 
-#define TVREL_PANEL_SETTER(Name, Type, After)          \
-    void TVrelCustomPanel::Set##Name(Type Value) {     \
-        if (F##Name == Value) return;                  \
-        F##Name = Value;                               \
-        After;                                         \
-    }
+void TVrelCustomPanel::SetAlignmentVertical(TAlignmentVertical Value) {
+    SetField(FAlignmentVertical, Value, [this] { Invalidate(); });
+}
 
-TVREL_PANEL_SETTER(AlignmentVertical, TAlignmentVertical, Invalidate())
-TVREL_PANEL_SETTER(BevelWidth, TVrelBevelWidth, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderInner, TFrameStyleEx, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderOuter, TFrameStyleEx, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderSides, TSides, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(BorderHighlight, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(BorderShadow, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(FlatColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(FlatColorAdjustment, int, RedrawFrame())
-TVREL_PANEL_SETTER(GradientColorStart, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GradientColorStop, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GradientDirection, TGradientDirection, RedrawFrame())
-TVREL_PANEL_SETTER(GridColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GridStyle, TVrelGridStyle, RedrawFrame())
-TVREL_PANEL_SETTER(GridXSize, Word, RedrawFrame())
-TVREL_PANEL_SETTER(GridYSize, Word, RedrawFrame())
-TVREL_PANEL_SETTER(ShowGrid, bool, RedrawFrame())
-TVREL_PANEL_SETTER(ThemeAware, bool, Invalidate())
-TVREL_PANEL_SETTER(UseGradients, bool, RedrawFrame())
+void TVrelCustomPanel::SetBevelWidth(TVrelBevelWidth Value) {
+    SetField(FBevelWidth, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
 
-#undef TVREL_PANEL_SETTER
+void TVrelCustomPanel::SetBorderInner(TFrameStyleEx Value) {
+    SetField(FBorderInner, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderOuter(TFrameStyleEx Value) {
+    SetField(FBorderOuter, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderSides(TSides Value) {
+    SetField(FBorderSides, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderColor(TColor Value) {
+    SetField(FBorderColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetBorderHighlight(TColor Value) {
+    SetField(FBorderHighlight, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetBorderShadow(TColor Value) {
+    SetField(FBorderShadow, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetFlatColor(TColor Value) {
+    SetField(FFlatColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetFlatColorAdjustment(int Value) {
+    SetField(FFlatColorAdjustment, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientColorStart(TColor Value) {
+    SetField(FGradientColorStart, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientColorStop(TColor Value) {
+    SetField(FGradientColorStop, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientDirection(TGradientDirection Value) {
+    SetField(FGradientDirection, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridColor(TColor Value) {
+    SetField(FGridColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridStyle(TVrelGridStyle Value) {
+    SetField(FGridStyle, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridXSize(Word Value) {
+    SetField(FGridXSize, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridYSize(Word Value) {
+    SetField(FGridYSize, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetShowGrid(bool Value) {
+    SetField(FShowGrid, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetThemeAware(bool Value) {
+    SetField(FThemeAware, Value, [this] { Invalidate(); });
+}
+
+void TVrelCustomPanel::SetUseGradients(bool Value) {
+    SetField(FUseGradients, Value, [this] { RedrawFrame(); });
+}
 
 void TVrelCustomPanel::SetTransparent(bool Value) {
-    if (FTransparent == Value) return;
-    FTransparent = Value;
-    UpdateOpaque();
-    Invalidate();
-    for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Invalidate();
+    SetField(FTransparent, Value, [this] {
+        UpdateOpaque();
+        Invalidate();
+        for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Invalidate();
+    });
 }
 
 void TVrelPanel::SetAlignment(TAlignment Value) {
@@ -586,9 +649,7 @@ void TVrelPanel::SetAlignment(TAlignment Value) {
 }
 
 void TVrelPanel::SetBackgroundOptions(TVrelPicOptions Value) {
-    if (FBackgroundOptions == Value) return;
-    FBackgroundOptions = Value;
-    Invalidate();
+    SetField(FBackgroundOptions, Value, [this] { Invalidate(); });
 }
 
 void TVrelPanel::SetBackgroundPicture(TPicture* Value) {
