@@ -33,10 +33,10 @@ TPNGImageButtonEx* MakeButton(TComponent* Owner, TWinControl* Parent, const char
 }
 
 // An absolute name that exists is taken as it is; any other is looked for in the
-// application folder. Empty when neither exists.
-String SkinPictureFile(String P, const String& AppPath) {
+// application folder, which the host is asked for only then. Empty when neither exists.
+String SkinPictureFile(String P) {
     if (P.empty()) return String();
-    if (!FileExists(P)) P = AppPath + P;
+    if (!FileExists(P)) P = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); }) + P;
     return FileExists(P) ? P : String();
 }
 
@@ -185,8 +185,7 @@ void Tfrm_CustomDlgNew::ApplySkin() {
         Options.Exclude(poStretch);
     pnl_Titile->SetBackgroundOptions(Options);
     try {
-        String P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarBackImg(B, N); }),
-                                   ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); }));
+        String P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarBackImg(B, N); }));
         if (!P.empty()) {
             // Loaded aside first: a file that is no picture leaves the built-in one.
             auto* Pic = New<TPicture>();
@@ -200,8 +199,7 @@ void Tfrm_CustomDlgNew::ApplySkin() {
             Pic->Free();
             pnl_Titile->Invalidate();
         }
-        P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarLogImg(B, N); }),
-                            ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); }));
+        P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarLogImg(B, N); }));
         if (!P.empty()) {
             auto* Png = New<TPNGObject>();
             try {

@@ -1,31 +1,11 @@
-// Screenshots for a look by eye: a form with every control of the package
-// (/tmp/quomar-form.png, painted through the controls' paint path), its open
-// drop-downs on the composed desktop (/tmp/quomar-dropdowns.png). The checks probe what
-// must hold.
+// Samples for a look by eye: a form with every control of the package
+// (quomar-form, painted through the controls' paint path) and its open drop-downs on the
+// composed desktop (quomar-dropdowns). The checks probe what must hold.
 #include "Desktop.h"
 #include "ExtCtrls.h"
 #include "PNGImage.h"
 #include "Pictures.h"
 #include "QuomarTest.h"
-
-namespace {
-
-void SavePngFile(TBitmap* B, const String& Name) {
-    TPNGObject* p = New<TPNGObject>();
-    p->Assign(B);
-    std::vector<Byte> px = p->ToBgra();
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // a screenshot is opaque
-    p->FromBgra(px.data(), p->GetWidth(), p->GetHeight(), p->GetWidth() * 4);
-    p->SaveToFile(Name);
-    p->Free();
-}
-
-TColor Px(TBitmap* b, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
-    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
-}
-
-}  // namespace
 
 class SheetTest : public QuomarTest {};
 
@@ -142,13 +122,13 @@ TEST_F(SheetTest, FormWithEveryControl) {
     e1->SetSelStart(2);
     e1->SetSelLength(6);
     TBitmap* shot = Snapshot();
-    SavePngFile(shot, "/tmp/quomar-form.png");
+    SaveSample("quomar-form", shot);
     // Probes: the edit frames, the tick, the disabled date, the alpha ramp.
-    EXPECT_EQ(Px(shot, 120, 50), TColor(0xCCCCCC));           // unfocused frame
-    EXPECT_EQ(Px(shot, 120, 20), TColor(0xE2A25E));           // focused frame
-    EXPECT_EQ(Px(shot, 400, 96), TColor(0xCCCCCC));           // the underline
-    EXPECT_EQ(Px(shot, 300, 258), TColor(0xF7F7F7));          // transparent end of the ramp
-    EXPECT_EQ(Px(shot, 339, 258), TColor(0xD67B2D));          // opaque end
+    EXPECT_EQ(PixelOf(shot, 120, 50), TColor(0xCCCCCC));           // unfocused frame
+    EXPECT_EQ(PixelOf(shot, 120, 20), TColor(0xE2A25E));           // focused frame
+    EXPECT_EQ(PixelOf(shot, 400, 96), TColor(0xCCCCCC));           // the underline
+    EXPECT_EQ(PixelOf(shot, 300, 258), TColor(0xF7F7F7));          // transparent end of the ramp
+    EXPECT_EQ(PixelOf(shot, 339, 258), TColor(0xD67B2D));          // opaque end
     shot->Free();
 
     // The open lists are windows of their own: the composed desktop shows them.
@@ -157,16 +137,6 @@ TEST_F(SheetTest, FormWithEveryControl) {
     d1->SetDroppedDown(true);
     Pump();
     DesktopImage desk = CaptureDesktop();
-    if (desk.Width > 0) {
-        TBitmap* b = New<TBitmap>();
-        b->SetPixelFormat(pf32bit);
-        b->SetSize(560, 560);
-        for (int yy = 0; yy < 560; ++yy) {
-            uint32_t* row = static_cast<uint32_t*>(b->GetScanLine(yy));
-            for (int xx = 0; xx < 560; ++xx) row[xx] = desk.At(xx + 30, yy + 30);
-        }
-        SavePngFile(b, "/tmp/quomar-dropdowns.png");
-        b->Free();
-    }
+    if (desk.Width > 0) SaveSample("quomar-dropdowns", CropImage(desk, Rect(30, 30, 590, 590)));
     EXPECT_TRUE(d1->GetDroppedDown());
 }
