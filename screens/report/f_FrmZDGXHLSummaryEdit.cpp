@@ -362,15 +362,21 @@ bool Tfrm_GXHLDeclareEdit::SetUIToData() {
     auto Exit = Finally([] { TraceExit("Tfrm_GXHLDeclareEdit.SetUIToData", String()); });
     try {
         if (!Item) throw Exception("没有要写入的申报数据");
+        // Every figure is converted before the first write: a row is never half-written
+        // for want of range.
+        const Currency SRE = AmountToCurr(EditAmount(edtIncomes)), MSSD = AmountToCurr(EditAmount(edtNoTax)),
+                       ZYKCJZE = AmountToCurr(EditAmount(edtDonate)), KCJJCXMHJ = AmountToCurr(EditAmount(edtTaxRelief)),
+                       YNSSDE = AmountToCurr(EditAmount(edtTaxableIncomes)),
+                       YNSE = AmountToCurr(EditAmount(edtTaxAmount)), SJYNSE = AmountToCurr(EditAmount(edtNeedTax));
         if (IsAdd) Item->SetCompany(Company.get());
-        Item->SetSRE(AmountToCurr(EditAmount(edtIncomes)));
-        Item->SetMSSD(AmountToCurr(EditAmount(edtNoTax)));
-        Item->SetZYKCJZE(AmountToCurr(EditAmount(edtDonate)));
-        Item->SetKCJJCXMHJ(AmountToCurr(EditAmount(edtTaxRelief)));
-        Item->SetYNSSDE(AmountToCurr(EditAmount(edtTaxableIncomes)));
+        Item->SetSRE(SRE);
+        Item->SetMSSD(MSSD);
+        Item->SetZYKCJZE(ZYKCJZE);
+        Item->SetKCJJCXMHJ(KCJJCXMHJ);
+        Item->SetYNSSDE(YNSSDE);
         Item->SetSL(Currency(20));
-        Item->SetYNSE(AmountToCurr(EditAmount(edtTaxAmount)));
-        Item->SetSJYNSE(AmountToCurr(EditAmount(edtNeedTax)));
+        Item->SetYNSE(YNSE);
+        Item->SetSJYNSE(SJYNSE);
         Item->SetRemark(Trim(edtRemark->GetText()));
         return true;
     } catch (Exception& E) {
