@@ -272,7 +272,8 @@ Region EffectiveClip(const DCObj& dc) {
     return r;
 }
 
-bool MakeTarget(DCObj& dc, Target& t) {
+bool MakeTarget(DCObj& dc, Target& t, bool reading) {
+    if (!reading) dc.drawn = true;
     if (dc.memory) {
         if (!dc.st.bitmap || !dc.st.bitmap->bits) return false;
         t.bits = dc.st.bitmap->bits;
@@ -1102,7 +1103,13 @@ BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
     }
     if (view) *view = v;
     if (origin) *origin = DeviceToSurfaceOffset(*dc);
+    dc->drawn = true;  // the caller may write through the pixels
     return TRUE;
+}
+
+BOOL GdiSurfaceDCDrawn(HDC hdc) {
+    auto dc = GetDCObj(hdc);
+    return dc && dc->drawn ? TRUE : FALSE;
 }
 
 BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {
