@@ -2,7 +2,7 @@
 // layered ones with per-pixel and constant alpha, one with a window region), reported
 // next to memcpy of the screen's bytes timed in the same run ("vs_memcpy": how many
 // times slower than copying the desktop's bytes once). BM_ComposeDesktop composes the
-// whole screen each time; BM_ComposeSmallChange repaints one button under a layered
+// whole screen each time (BM_CaptureDesktop also copies it into a picture); BM_ComposeSmallChange repaints one button under a layered
 // window and composes what that changed, against memcpy of the changed bytes, on the
 // same scene at two screen sizes (the time should not depend on the screen's size).
 #include <benchmark/benchmark.h>
@@ -111,12 +111,22 @@ struct Desktop {
 
 void BM_ComposeDesktop(benchmark::State& state) {
     Desktop desk;
-    MeasureVsMemcpy(state, kScreenBytes, [] {
+    uint64_t shown = PresentDesktop(0, {});
+    MeasureVsMemcpy(state, kScreenBytes, [&] {
         SetDesktopColor(kDesktopColor);  // the whole screen is composed again
+        shown = PresentDesktop(shown, {});
+    });
+    state.counters["windows"] = double(desk.windows.size());
+}
+
+// The same with a copy of the whole screen into a picture, as a screenshot takes it.
+void BM_CaptureDesktop(benchmark::State& state) {
+    Desktop desk;
+    MeasureVsMemcpy(state, kScreenBytes, [] {
+        SetDesktopColor(kDesktopColor);
         DesktopImage img = CaptureDesktop();
         benchmark::DoNotOptimize(img.Pixels.data());
     });
-    state.counters["windows"] = double(desk.windows.size());
 }
 
 void BM_ComposeSmallChange(benchmark::State& state) {
@@ -138,5 +148,6 @@ void BM_ComposeSmallChange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ComposeDesktop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureDesktop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeSmallChange)->Args({1280, 800})->Args({2560, 1600})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

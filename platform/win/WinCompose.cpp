@@ -68,74 +68,82 @@ void AddRect(std::vector<RECT>& list, RECT r) {
 }
 
 // ---------------------------------------------------------------------------
-// Pixels: 0xAARRGGBB, four at a time in 16-byte vectors.
+// Pixels: 0xAARRGGBB, several at a time in vectors of N bytes (16, or 32 where the
+// processor has AVX2). P holds the pixels, C the same bytes as 16-bit channels.
 
-typedef uint32_t V4 __attribute__((vector_size(16)));
-typedef uint16_t V8 __attribute__((vector_size(16)));
+#define COMPOSE_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__) && !defined(__clang__)
+// The wide kernels are always inlined into one function built for AVX2: no call ever
+// passes a vector, so the note about the vector ABI does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+template <int N>
+struct Vec {
+    typedef uint32_t P __attribute__((vector_size(N)));
+    typedef uint16_t C __attribute__((vector_size(N)));
+    static constexpr int kPixels = N / 4;
+};
 
 // Every byte of p times k / 255, rounded; k holds each pixel's factor in both 16-bit halves.
-inline V4 Scale(V4 p, V8 k) {
-    V8 rb = reinterpret_cast<V8>(p & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
+template <class P, class C>
+COMPOSE_INLINE P Scale(P p, C k) {
+    C rb = reinterpret_cast<C>(p & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
     rb = (rb + (rb >> 8)) >> 8;
-    V8 ag = reinterpret_cast<V8>((p >> 8) & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
+    C ag = reinterpret_cast<C>((p >> 8) & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
     ag = (ag + (ag >> 8)) >> 8;
-    return reinterpret_cast<V4>(rb) | (reinterpret_cast<V4>(ag) << 8);
+    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
 }
 
-inline V8 Factor(V4 k) { return reinterpret_cast<V8>(k | (k << 16)); }
-inline V8 Factor(uint32_t k) { return reinterpret_cast<V8>(V4{} + (k | (k << 16))); }
+template <class P, class C>
+COMPOSE_INLINE C Factor(P k) {
+    return reinterpret_cast<C>(k | (k << 16));
+}
 
 // Byte-wise a + b, saturating at 255.
-inline V4 AddSaturated(V4 a, V4 b) {
-    V8 rb = reinterpret_cast<V8>(a & 0x00FF00FFu) + reinterpret_cast<V8>(b & 0x00FF00FFu);
+template <class P, class C>
+COMPOSE_INLINE P AddSaturated(P a, P b) {
+    C rb = reinterpret_cast<C>(a & 0x00FF00FFu) + reinterpret_cast<C>(b & 0x00FF00FFu);
     rb = (rb | ((rb >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    V8 ag = reinterpret_cast<V8>((a >> 8) & 0x00FF00FFu) + reinterpret_cast<V8>((b >> 8) & 0x00FF00FFu);
+    C ag = reinterpret_cast<C>((a >> 8) & 0x00FF00FFu) + reinterpret_cast<C>((b >> 8) & 0x00FF00FFu);
     ag = (ag | ((ag >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    return reinterpret_cast<V4>(rb) | (reinterpret_cast<V4>(ag) << 8);
+    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
 }
 
-// Premultiplied source (its alpha and colour first scaled by the constant ca) over d.
-inline V4 OverPremultiplied(V4 d, V4 s, uint32_t ca, V8 caf) {
-    V4 t = ca == 255 ? s : Scale(s, caf);
-    return AddSaturated(t, Scale(d, Factor(255u - (t >> 24)))) | 0xFF000000u;
+// Premultiplied source (its alpha and colour first scaled by ca when it is below 255) over d.
+template <class P, class C>
+COMPOSE_INLINE P OverPremultiplied(P d, P s, bool scale, C caf) {
+    P t = scale ? Scale<P, C>(s, caf) : s;
+    return AddSaturated<P, C>(t, Scale<P, C>(d, Factor<P, C>(255u - (t >> 24)))) | 0xFF000000u;
 }
 
 // s * ca + d * (255 - ca), rounded once.
-inline V4 Mix(V4 d, V4 s, V8 ca, V8 inv) {
-    V8 rb = reinterpret_cast<V8>(s & 0x00FF00FFu) * ca + reinterpret_cast<V8>(d & 0x00FF00FFu) * inv +
-            static_cast<uint16_t>(0x80);
+template <class P, class C>
+COMPOSE_INLINE P Mix(P d, P s, C ca, C inv) {
+    C rb = reinterpret_cast<C>(s & 0x00FF00FFu) * ca + reinterpret_cast<C>(d & 0x00FF00FFu) * inv +
+           static_cast<uint16_t>(0x80);
     rb = (rb + (rb >> 8)) >> 8;
-    V8 ag = reinterpret_cast<V8>((s >> 8) & 0x00FF00FFu) * ca + reinterpret_cast<V8>((d >> 8) & 0x00FF00FFu) * inv +
-            static_cast<uint16_t>(0x80);
+    C ag = reinterpret_cast<C>((s >> 8) & 0x00FF00FFu) * ca + reinterpret_cast<C>((d >> 8) & 0x00FF00FFu) * inv +
+           static_cast<uint16_t>(0x80);
     ag = (ag + (ag >> 8)) >> 8;
-    return reinterpret_cast<V4>(rb) | (reinterpret_cast<V4>(ag) << 8) | 0xFF000000u;
+    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8) | 0xFF000000u;
 }
 
 // d[i] = f(d[i], s[i]) for n pixels; the last few go through the same vector code.
-template <class F>
-inline void Run(uint32_t* d, const uint32_t* s, int n, F f) {
+template <class P, class F>
+COMPOSE_INLINE void Run(uint32_t* d, const uint32_t* s, int n, F f) {
+    constexpr int k = static_cast<int>(sizeof(P) / 4);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        V4 d0, d1, s0, s1;
-        std::memcpy(&d0, d + i, 16);
-        std::memcpy(&d1, d + i + 4, 16);
-        std::memcpy(&s0, s + i, 16);
-        std::memcpy(&s1, s + i + 4, 16);
-        d0 = f(d0, s0);
-        d1 = f(d1, s1);
-        std::memcpy(d + i, &d0, 16);
-        std::memcpy(d + i + 4, &d1, 16);
-    }
-    for (; i + 4 <= n; i += 4) {
-        V4 dv, sv;
-        std::memcpy(&dv, d + i, 16);
-        std::memcpy(&sv, s + i, 16);
+    for (; i + k <= n; i += k) {
+        P dv, sv;
+        std::memcpy(&dv, d + i, sizeof(P));
+        std::memcpy(&sv, s + i, sizeof(P));
         dv = f(dv, sv);
-        std::memcpy(d + i, &dv, 16);
+        std::memcpy(d + i, &dv, sizeof(P));
     }
     if (i < n) {
         size_t bytes = static_cast<size_t>(n - i) * 4;
-        V4 dv{}, sv{};
+        P dv{}, sv{};
         std::memcpy(&dv, d + i, bytes);
         std::memcpy(&sv, s + i, bytes);
         dv = f(dv, sv);
@@ -143,10 +151,72 @@ inline void Run(uint32_t* d, const uint32_t* s, int n, F f) {
     }
 }
 
+enum Mode { kOpaque = 1, kPushed, kAlpha, kKey, kKeyAlpha };
+
+// One span of a window's pixels onto a row of the screen.
+template <int N>
+COMPOSE_INLINE void PaintSpan(int mode, uint32_t ca, uint32_t key, uint32_t* dp, const uint32_t* sp, int n) {
+    using P = typename Vec<N>::P;
+    using C = typename Vec<N>::C;
+    C caf = reinterpret_cast<C>(P{} + (ca | (ca << 16)));
+    C inv = reinterpret_cast<C>(P{} + ((255 - ca) | ((255 - ca) << 16)));
+    struct Copy {
+        COMPOSE_INLINE P operator()(P, P s) const { return s | 0xFF000000u; }
+    };
+    struct Over {
+        bool scale;
+        C caf;
+        COMPOSE_INLINE P operator()(P d, P s) const { return OverPremultiplied<P, C>(d, s, scale, caf); }
+    };
+    struct Blend {
+        C caf, inv;
+        COMPOSE_INLINE P operator()(P d, P s) const { return Mix<P, C>(d, s, caf, inv); }
+    };
+    struct Keyed {
+        uint32_t key;
+        COMPOSE_INLINE P operator()(P d, P s) const {
+            P m = reinterpret_cast<P>((s & 0x00FFFFFFu) == key);
+            return (d & m) | ((s | 0xFF000000u) & ~m);
+        }
+    };
+    struct KeyedBlend {
+        uint32_t key;
+        C caf, inv;
+        COMPOSE_INLINE P operator()(P d, P s) const {
+            P m = reinterpret_cast<P>((s & 0x00FFFFFFu) == key);
+            return (d & m) | (Mix<P, C>(d, s, caf, inv) & ~m);
+        }
+    };
+    switch (mode) {
+        case kOpaque: Run<P>(dp, sp, n, Copy{}); break;
+        case kPushed:
+            if (ca == 255) Run<P>(dp, sp, n, Over{false, caf});
+            else Run<P>(dp, sp, n, Over{true, caf});
+            break;
+        case kAlpha: Run<P>(dp, sp, n, Blend{caf, inv}); break;
+        case kKey: Run<P>(dp, sp, n, Keyed{key}); break;
+        case kKeyAlpha: Run<P>(dp, sp, n, KeyedBlend{key, caf, inv}); break;
+        default: break;
+    }
+}
+
+void PaintSpan16(int mode, uint32_t ca, uint32_t key, uint32_t* dp, const uint32_t* sp, int n) {
+    PaintSpan<16>(mode, ca, key, dp, sp, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void PaintSpan32(int mode, uint32_t ca, uint32_t key, uint32_t* dp,
+                                                 const uint32_t* sp, int n) {
+    PaintSpan<32>(mode, ca, key, dp, sp, n);
+}
+using SpanPainter = void (*)(int, uint32_t, uint32_t, uint32_t*, const uint32_t*, int);
+const SpanPainter kPaintSpan = __builtin_cpu_supports("avx2") ? PaintSpan32 : PaintSpan16;
+#else
+constexpr auto kPaintSpan = PaintSpan16;
+#endif
+
 // ---------------------------------------------------------------------------
 // Layers: what each visible top-level window puts on the screen.
-
-enum Mode { kOpaque = 1, kPushed, kAlpha, kKey, kKeyAlpha };
 
 struct Layer {
     ComposedWnd seen;
@@ -163,40 +233,7 @@ struct Span {
 
 void Paint(const Layer& L, uint32_t* row, int y, int x0, int x1) {
     const uint32_t* sp = L.src + (int64_t(y) - L.oy) * L.stride + (int64_t(x0) - L.ox);
-    uint32_t* dp = row + x0;
-    int n = x1 - x0;
-    uint32_t ca = L.seen.alpha, key = L.seen.key;
-    switch (L.seen.mode) {
-        case kOpaque:
-            Run(dp, sp, n, [](V4, V4 s) { return s | 0xFF000000u; });
-            break;
-        case kPushed: {
-            V8 caf = Factor(ca);
-            Run(dp, sp, n, [=](V4 d, V4 s) { return OverPremultiplied(d, s, ca, caf); });
-            break;
-        }
-        case kAlpha: {
-            V8 a = Factor(ca), inv = Factor(255 - ca);
-            Run(dp, sp, n, [=](V4 d, V4 s) { return Mix(d, s, a, inv); });
-            break;
-        }
-        case kKey:
-            Run(dp, sp, n, [=](V4 d, V4 s) {
-                V4 m = reinterpret_cast<V4>((s & 0x00FFFFFFu) == key);
-                return (d & m) | ((s | 0xFF000000u) & ~m);
-            });
-            break;
-        case kKeyAlpha: {
-            V8 a = Factor(ca), inv = Factor(255 - ca);
-            Run(dp, sp, n, [=](V4 d, V4 s) {
-                V4 m = reinterpret_cast<V4>((s & 0x00FFFFFFu) == key);
-                return (d & m) | (Mix(d, s, a, inv) & ~m);
-            });
-            break;
-        }
-        default:
-            break;
-    }
+    kPaintSpan(L.seen.mode, L.seen.alpha, L.seen.key, row + x0, sp, x1 - x0);
 }
 
 uint32_t Pixel(COLORREF c) {
