@@ -210,9 +210,11 @@ __attribute__((target("avx2"))) void PaintSpan32(int mode, uint32_t ca, uint32_t
     PaintSpan<32>(mode, ca, key, dp, sp, n);
 }
 using SpanPainter = void (*)(int, uint32_t, uint32_t, uint32_t*, const uint32_t*, int);
-const SpanPainter kPaintSpan = __builtin_cpu_supports("avx2") ? PaintSpan32 : PaintSpan16;
+const bool kHaveWide = __builtin_cpu_supports("avx2");
+SpanPainter paintSpan = kHaveWide ? PaintSpan32 : PaintSpan16;
 #else
-constexpr auto kPaintSpan = PaintSpan16;
+constexpr bool kHaveWide = false;
+auto paintSpan = PaintSpan16;
 #endif
 
 // ---------------------------------------------------------------------------
@@ -233,7 +235,7 @@ struct Span {
 
 void Paint(const Layer& L, uint32_t* row, int y, int x0, int x1) {
     const uint32_t* sp = L.src + (int64_t(y) - L.oy) * L.stride + (int64_t(x0) - L.ox);
-    kPaintSpan(L.seen.mode, L.seen.alpha, L.seen.key, row + x0, sp, x1 - x0);
+    paintSpan(L.seen.mode, L.seen.alpha, L.seen.key, row + x0, sp, x1 - x0);
 }
 
 uint32_t Pixel(COLORREF c) {
@@ -428,6 +430,13 @@ void ComposeRect(const std::vector<Layer>& layers, const RECT& d, uint32_t bg) {
 }
 
 }  // namespace
+
+bool UseWideComposeKernels(bool wide) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    paintSpan = wide && kHaveWide ? PaintSpan32 : PaintSpan16;
+#endif
+    return wide && kHaveWide;
+}
 
 void AddDamage(const RECT& r) {
     auto& s = S();

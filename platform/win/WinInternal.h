@@ -316,6 +316,9 @@ void InvalidateInternal(Wnd* w, const RECT* r, bool erase);  // lock held
 // order and attribute changes of top-level windows are found by the compositor itself.
 void AddDamage(const RECT& screen);
 void AddDCDamage(const DCEntry& e);  // lock held: where a window DC may have drawn
+// The compositor's 32-byte kernels where the processor has them (the default), else the
+// 16-byte ones; returns whether the wide ones are in use. For tests of both.
+bool UseWideComposeKernels(bool wide);
 void Compose();  // lock held: brings s.screen up to date
 void EnsureSurface(Wnd* top);   // lock held: the surface has the window's size
 

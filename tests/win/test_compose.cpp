@@ -7,6 +7,7 @@
 
 #include "Desktop.h"
 #include "WinGdi.h"
+#include "WinInternal.h"
 #include "WinTestUtil.h"
 
 using namespace wintest;
@@ -319,12 +320,22 @@ protected:
     HDC screen_ = 0, mem_ = 0;
 };
 
-TEST_F(ComposeTest, IncrementalComposeEqualsAFullComposeThroughRandomChanges) {
+// Both widths of the compositor's pixel kernels.
+class RandomComposeTest : public ComposeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        winsys::UseWideComposeKernels(true);
+        ComposeTest::TearDown();
+    }
+};
+
+TEST_P(RandomComposeTest, IncrementalComposeEqualsAFullComposeThroughRandomChanges) {
+    if (winsys::UseWideComposeKernels(GetParam()) != GetParam()) GTEST_SKIP() << "no wide kernels on this processor";
     std::vector<HWND> wins;
     for (int i = 0; i < 22; ++i) wins.push_back(MakeOne(i));
     Drain();
     ASSERT_EQ(FirstDifference(CaptureDesktop(), Reference(model_)), "");
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 250; ++step) {
         std::string what = Change(wins);
         if (Rand(0, 2)) Drain();  // with and without the paint messages handled
         std::string diff = FirstDifference(CaptureDesktop(), Reference(model_));
@@ -332,6 +343,9 @@ TEST_F(ComposeTest, IncrementalComposeEqualsAFullComposeThroughRandomChanges) {
         ASSERT_EQ(what.find("while the DC was out"), std::string::npos) << "step " << step << ": " << what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RandomComposeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Wide" : "Narrow"; });
 
 TEST_F(ComposeTest, WhatIsDrawnOnTheScreenDCGoesWithTheNextCompose) {
     HWND w = Make("w", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, 0, 0, kClasses[1]);
