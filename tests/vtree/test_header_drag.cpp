@@ -133,6 +133,13 @@ TEST_F(HeaderDragTest, AfterAReorderCellsHitsAndClicksKeepTheColumnIndex) {
     Click(t, 50, 10);
     Click(t, 250, 10);
     EXPECT_EQ(clicks, (std::vector<TColumnIndex>{2, 1}));
+    // The grip at the right edge of the first column shown resizes that column.
+    t->GetHeader()->SetOptions(t->GetHeader()->GetOptions() + THeaderOptions{hoColumnResize});
+    Drag(t, 100, 130);
+    EXPECT_EQ(cols->GetItem(2)->GetWidth(), 130);
+    EXPECT_EQ(cols->GetItem(0)->GetWidth(), 100);
+    EXPECT_EQ(cols->GetItem(0)->GetLeft(), 130);
+    cols->GetItem(2)->SetWidth(100);
     // Visible columns in display order; a hidden column keeps its place.
     EXPECT_EQ(cols->GetFirstVisibleColumn(), 2);
     EXPECT_EQ(cols->GetNextVisibleColumn(2), 0);
