@@ -176,6 +176,9 @@ TEST_F(HeaderDragTest, SetPositionMovesAndClampsAndClearForgetsTheOrder) {
 
 TEST_F(HeaderDragTest, WhileDraggingTheDropMarkShowsWhereTheColumnGoes) {
     TVirtualStringTree* t = MakeTree(5);
+    t->OnGetText = TVSTGetTextEvent([](TBaseVirtualTree*, PVirtualNode N, TColumnIndex Col, TVSTTextType, String& S) {
+        S = "行" + std::to_string(N->Index) + " 列" + std::to_string(Col);
+    });
     t->GetHeader()->SetStyle(hsFlatButtons);
     auto shot = [&] {
         auto b = std::make_unique<TBitmap>();
@@ -198,6 +201,7 @@ TEST_F(HeaderDragTest, WhileDraggingTheDropMarkShowsWhereTheColumnGoes) {
     Pump();
     EXPECT_EQ(shot()->GetCanvas()->GetPixels(200, 10), mark);
     EXPECT_NE(shot()->GetCanvas()->GetPixels(298, 10), mark);
+    SaveSample("tree-header-drag", shot().get());
     InjectMouseUp(m.x, m.y);
     Pump();
     EXPECT_EQ(Shown(t), (std::vector<TColumnIndex>{1, 0, 2}));
