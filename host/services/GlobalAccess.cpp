@@ -56,10 +56,11 @@ void THostSettings::SetCurrentPeriod(const String& Period) {
 bool THostSettings::AuthorityOffline() { return FStore->GetIntSetting("authority_offline", 0) != 0; }
 void THostSettings::SetAuthorityOffline(bool Offline) { FStore->SetSetting("authority_offline", Offline ? "1" : "0"); }
 
-TGlobalAccess::TGlobalAccess(IntfPtr<IBaseFuncs> BaseFuncs, IntfPtr<THostSettings> Settings)
-    : FBaseFuncs(std::move(BaseFuncs)), FSettings(std::move(Settings)) {}
+TGlobalAccess::TGlobalAccess(IntfPtr<IBaseFuncs> BaseFuncs, IntfPtr<THostSettings> Settings,
+                             std::shared_ptr<TUISlot> Slot)
+    : FBaseFuncs(std::move(BaseFuncs)), FSettings(std::move(Settings)), FSlot(Slot ? std::move(Slot) : std::make_shared<TUISlot>()) {}
 
-void TGlobalAccess::GetUIService(IntfPtr<IUIService>& Service) { Service = FUI; }
+void TGlobalAccess::GetUIService(IntfPtr<IUIService>& Service) { Service = FSlot->UI; }
 void TGlobalAccess::GetBaseFuncs(IntfPtr<IBaseFuncs>& Service) { Service = FBaseFuncs; }
 void TGlobalAccess::GetFormHostService(IntfPtr<IFormHostService>& Service) { Service = FFormHost; }
 void TGlobalAccess::GetContextService(IntfPtr<IContextService>& Service) { Service = FSettings.get(); }

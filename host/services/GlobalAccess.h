@@ -35,9 +35,16 @@ private:
     String FAppPath;
 };
 
+// Where the user-interface service lives once plugged in: shared with the services
+// that tell the user something, without their holding the global access service.
+struct TUISlot {
+    IntfPtr<IUIService> UI;
+};
+
 class TGlobalAccess : public TInterfacedObjectT<IGlobalAccess> {
 public:
-    TGlobalAccess(IntfPtr<IBaseFuncs> BaseFuncs, IntfPtr<THostSettings> Settings);
+    TGlobalAccess(IntfPtr<IBaseFuncs> BaseFuncs, IntfPtr<THostSettings> Settings,
+                  std::shared_ptr<TUISlot> Slot = nullptr);
 
     void GetUIService(IntfPtr<IUIService>& Service) override;
     void GetBaseFuncs(IntfPtr<IBaseFuncs>& Service) override;
@@ -49,15 +56,16 @@ public:
     void GetPeriodInfo(IntfPtr<IPeriodInfo>& Service) override;
 
     // Plugged in by the host's windows; nil until then.
-    void SetUIService(IntfPtr<IUIService> Service) { FUI = std::move(Service); }
+    void SetUIService(IntfPtr<IUIService> Service) { FSlot->UI = std::move(Service); }
     void SetFormHostService(IntfPtr<IFormHostService> Service) { FFormHost = std::move(Service); }
 
     THostSettings& Settings() { return *FSettings; }
-    IntfPtr<IUIService> UI() const { return FUI; }
+    IntfPtr<IUIService> UI() const { return FSlot->UI; }
+    std::shared_ptr<TUISlot> UISlot() const { return FSlot; }
 
 private:
     IntfPtr<IBaseFuncs> FBaseFuncs;
     IntfPtr<THostSettings> FSettings;
-    IntfPtr<IUIService> FUI;
+    std::shared_ptr<TUISlot> FSlot;
     IntfPtr<IFormHostService> FFormHost;
 };
