@@ -224,6 +224,7 @@ void TStatement::Reset() {
 
 Int64 TStatement::Int(int Col) const { return sqlite3_column_int64(FStmt, Col); }
 double TStatement::Real(int Col) const { return sqlite3_column_double(FStmt, Col); }
+int TStatement::Columns() const { return sqlite3_column_count(FStmt); }
 bool TStatement::IsNull(int Col) const { return sqlite3_column_type(FStmt, Col) == SQLITE_NULL; }
 
 String TStatement::Text(int Col) const {

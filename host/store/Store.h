@@ -60,6 +60,7 @@ public:
     // A view of the text (valid until the next Step): saves a copy where one is made anyway.
     const char* TextPtr(int Col, int& Bytes) const;
     bool IsNull(int Col) const;
+    int Columns() const;
 
 private:
     TStore& FStore;
