@@ -12,6 +12,7 @@
 
 #include "Display.h"
 #include "Forms.h"
+#include "HostServices.h"
 #include "MainFrame.h"
 #include "ModuleLibHost.h"
 #include "ServiceHost.h"
@@ -39,6 +40,8 @@ struct TOptions {
     bool Headless = false;
     bool Once = false;
     std::string ScreenshotDir;
+    std::string Database;
+    std::string Period;
 };
 
 std::string ExecutableDir() {
@@ -52,10 +55,12 @@ std::string ExecutableDir() {
 
 void Usage(FILE* To) {
     std::fprintf(To,
-                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [LIBRARY]\n"
+                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [--database FILE] [--period YYYYMM] [LIBRARY]\n"
                  "  --headless         no real window: paint the main window, write a screenshot, exit\n"
                  "  --once             show the main window, write a screenshot, exit (never waits)\n"
                  "  --screenshots DIR  where screenshots go (default: <data folder>/screenshots)\n"
+                 "  --database FILE    the records (default: <data folder>/talvenor.sqlite)\n"
+                 "  --period YYYYMM    the reporting month (kept; default: the stored one, else last month)\n"
                  "  LIBRARY            the module (default: ../lib/libTalvenor.so next to the program)\n");
 }
 
@@ -69,6 +74,10 @@ bool ParseOptions(int argc, char** argv, TOptions& Opt, int& Exit) {
             Opt.Once = true;
         } else if (A == "--screenshots" && I + 1 < argc) {
             Opt.ScreenshotDir = argv[++I];
+        } else if (A == "--database" && I + 1 < argc) {
+            Opt.Database = argv[++I];
+        } else if (A == "--period" && I + 1 < argc) {
+            Opt.Period = argv[++I];
         } else if (A == "--help" || A == "-h") {
             Usage(stdout);
             Exit = 0;
@@ -179,8 +188,15 @@ int ShowMainWindow(const TOptions& Opt) {
 
 int Run(const TOptions& Opt) {
     const std::string& LibPath = Opt.LibPath;
+    // A database this program cannot read (a newer one) stops the start before anything runs.
+    THostServiceOptions Data;
+    Data.Database = Opt.Database;
+    Data.Period = Opt.Period;
+    Data.AppPath = ExecutableDir() + "/";
+    THostServices Services(Data);
     TServiceHost Host;
     Host.Start();
+    Services.Register(Host.Factory());
 
     // The host application's window: the module's application object takes its handle.
     WNDCLASS Wc{};
