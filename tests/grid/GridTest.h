@@ -112,6 +112,12 @@ protected:
         for (PVirtualNode N = Main()->GetFirst(); N; N = Main()->GetNext(N)) Out.push_back(Main()->GetText(N, Col));
         return Out;
     }
+    // The item in the node at display position Row.
+    void* NodeItemAt(int Row) {
+        PVirtualNode N = Main()->GetFirst();
+        for (int I = 0; I < Row && N; ++I) N = Main()->GetNext(N);
+        return N ? *static_cast<Pointer*>(Main()->GetNodeData(N)) : nullptr;
+    }
     static TPoint At(TControl* C, int X, int Y) { return C->ClientToScreen(Point(X, Y)); }
     // A single click: the clock moves on first, so two clicks never make a double click.
     void Click(TControl* C, int X, int Y) {
