@@ -951,7 +951,27 @@ void TPropertyEditLink::SetBounds(TRect R) {
     FEdit->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
 }
 
+namespace {
+// Keeps a cell box alive through its own handler and the message that called it: the
+// tree may let the editor go meanwhile, and a page's handler may pump messages.
+class TKeepAlive {
+public:
+    TKeepAlive(TPropertyEditLink* Link, TCustomVirtualStringTree* Tree)
+        : FSelf(static_cast<IVTEditLink*>(Link)), FFrame(Tree ? dynamic_cast<TVSTFrame*>(Tree->GetOwner()) : nullptr) {}
+    ~TKeepAlive() {
+        if (FFrame) FFrame->KeepUntilIdle(IntfPtr<IInterface>(static_cast<IInterface*>(FSelf.get())));
+    }
+    TKeepAlive(const TKeepAlive&) = delete;
+    TKeepAlive& operator=(const TKeepAlive&) = delete;
+
+private:
+    IntfPtr<IVTEditLink> FSelf;
+    TVSTFrame* FFrame;
+};
+}  // namespace
+
 void TPropertyEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+    TKeepAlive Keep(this, FTree);
     switch (Key) {
         case VK_RETURN:
             Key = 0;
@@ -974,6 +994,7 @@ void TPropertyEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
 
 void TPropertyEditLink::EditDblClick(TObject*) {
     if (!FOnDblClick || !FTree) return;
+    TKeepAlive Keep(this, FTree);
     // Read before the handler runs: a page that reloads the grid frees the node.
     void* Item = NodeItem(FTree, FNode);
     Integer Level = static_cast<Integer>(FTree->GetNodeLevel(FNode));

@@ -34,6 +34,9 @@ private:
     bool& FFlag;
 };
 
+// Posted to the frame's window: the references kept until idle go.
+constexpr UINT WM_VSTRELEASEKEPT = WM_APP + 0x70C;
+
 int CeilPos(float Position) { return static_cast<int>(std::ceil(Position)); }
 
 }  // namespace
@@ -225,6 +228,10 @@ void TVSTFrame::BeforeDestruction() {
         OnFrameDestroy = nullptr;
         Notify(this);
     }
+    // Cell boxes are children of vstMain: they go while it stands.
+    std::vector<IntfPtr<IInterface>> Kept;
+    Kept.swap(FKept);
+    Kept.clear();
     TFrame::BeforeDestruction();
 }
 
@@ -456,7 +463,20 @@ void TVSTFrame::WMVSTEditCell(TMessage& Message) {
     vstMain->EditNode(Node, static_cast<TColumnIndex>(Message.LParam));
 }
 
+void TVSTFrame::KeepUntilIdle(IntfPtr<IInterface> Obj) {
+    if (!Obj) return;
+    FKept.push_back(std::move(Obj));
+    if (FKept.size() == 1) ::PostMessage(GetHandle(), WM_VSTRELEASEKEPT, 0, 0);
+}
+
 void TVSTFrame::WndProc(TMessage& Message) {
+    if (Message.Msg == WM_VSTRELEASEKEPT) {
+        std::vector<IntfPtr<IInterface>> Kept;
+        Kept.swap(FKept);
+        Kept.clear();
+        Message.Result = 0;
+        return;
+    }
     if (Message.Msg == WM_VSTEDITCELL) {
         WMVSTEditCell(Message);
         Message.Result = 0;

@@ -58,6 +58,10 @@ public:
     void PostEditCell(PVirtualNode Node, TColumnIndex Column);
     // Rows of vstMain that were emptied since (ClearGrid counts them).
     Cardinal GetLoadCount() const { return FLoadCount; }
+    // Holds a reference until the queue comes back to the frame: a cell box whose
+    // own handler ran (and may have pumped messages) goes only after that handler
+    // and the message that called it are done.
+    void KeepUntilIdle(IntfPtr<IInterface> Obj);
 
     // Handlers bound by name.
     void FrameResize(TObject* Sender);
@@ -88,6 +92,7 @@ private:
         Cardinal LoadCount;
     };
     std::vector<TPendingEdit> FPendingEdits;
+    std::vector<IntfPtr<IInterface>> FKept;
     Cardinal FLoadCount = 0;
     bool FDestroying = false;
 };
