@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
 #include "Desktop.h"
 #include "FakeRecords.h"
-#include "FormsImpl.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "f_VstGridView.h"
 
-class GridTest : public ::testing::Test {
+class GridTest : public GuiTest {
 protected:
     void SetUp() override {
-        Clock::UseManual();
-        App = VclApplication();
-        App->ResetTerminated();
-        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
+        GuiTest::SetUp();
         Form = New<TForm>(nullptr);
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(40, 40, 640, 420);
@@ -33,16 +29,8 @@ protected:
     void TearDown() override {
         // The viewer goes while its panel stands, as the pages do it.
         FreeAndNil(Viewer);
-        while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
-        App->ProcessMessages();
+        GuiTest::TearDown();
         Items = nullptr;
-        App->OnException = nullptr;
-        Clock::UseReal();
-    }
-    void Pump() { App->ProcessMessages(); }
-    void Advance(uint64_t Ms) {
-        Clock::Advance(Ms);
-        App->ProcessMessages();
     }
 
     struct TCol {
@@ -163,24 +151,11 @@ protected:
         for (UINT M : Mods) InjectKeyUp(M);
         Pump();
     }
-    // A folder in the build tree for pictures.
-    static std::string OutputDir();
-
-    TApplicationBase* App = nullptr;
     TForm* Form = nullptr;
     TVrelPanel* Panel = nullptr;
     TVSTGridViewer* Viewer = nullptr;
     IntfPtr<fakes::TFakeItems> Items;
-    std::vector<String> Reported;
 };
-
-inline std::string GridTest::OutputDir() {
-#ifdef TALVENOR_GRID_OUTPUT
-    return TALVENOR_GRID_OUTPUT;
-#else
-    return ".";
-#endif
-}
 
 // The raw item pointer of record I of the list.
 inline void* ItemAt(fakes::TFakeItems* L, size_t I) { return L->Items[I].get(); }
