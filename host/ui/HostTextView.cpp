@@ -1,6 +1,7 @@
 #include "HostTextView.h"
 
 #include "Graphics.h"
+#include "WinGdi.h"
 #include "Windows.h"
 
 namespace {
@@ -47,9 +48,14 @@ String THostTextView::GetText() const {
 }
 
 int THostTextView::GetLineHeight() {
-    TCanvas* C = GetCanvas();
-    C->SetFont(GetFont());
-    return std::max(1, C->TextExtent("国Wg").cy + 2);
+    // Measured on a memory context: the view may have no window yet.
+    HDC Dc = CreateCompatibleDC(0);
+    HGDIOBJ Old = SelectObject(Dc, GetFont()->GetHandle());
+    SIZE Size{};
+    GetTextExtentPoint32(Dc, "国Wg", static_cast<int>(sizeof "国Wg" - 1), &Size);
+    SelectObject(Dc, Old);
+    DeleteDC(Dc);
+    return std::max(1, static_cast<int>(Size.cy) + 2);
 }
 
 int THostTextView::VisibleLines() {

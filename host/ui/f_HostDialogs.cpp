@@ -89,6 +89,7 @@ TfrmHostMessage::TfrmHostMessage(TComponent* AOwner, THostMessageKind Kind, cons
     Row.front()->SetDefault(true);
     RowOfButtons(Row, Width, Top);
     SetActiveControl(Row.front());
+    HandleNeeded();  // the client size needs the frame of the window
     SetClientSize(Width, Top + kButtonHeight + 16);
 }
 
@@ -105,6 +106,7 @@ TfrmReportViewer::TfrmReportViewer(TComponent* AOwner, const String& Text, const
     GetFont()->SetHeight(-12);
     SetCaption(Title.empty() ? String("报告") : Title);
     SetKeyPreview(true);
+    HandleNeeded();  // the client size needs the frame of the window
     SetClientSize(620, 440);
 
     pnlButtons = New<TPanel>(this);
@@ -190,6 +192,7 @@ TfrmHostProgress::TfrmHostProgress(TComponent* AOwner) : TForm(AOwner) {
     SetColor(clWhite);
     GetFont()->SetName("微软雅黑");
     GetFont()->SetHeight(-12);
+    HandleNeeded();  // the client size needs the frame of the window
     SetClientSize(360, 96);
 
     lblTitle = New<TLabel>(this);
@@ -345,6 +348,7 @@ TfrmHostChooser::TfrmHostChooser(TComponent* AOwner, const String& Title, const 
     btnCancel->SetCancel(true);
     RowOfButtons({btnOK, btnCancel}, Width, 250);
     SetActiveControl(lstItems);
+    HandleNeeded();  // the client size needs the frame of the window
     SetClientSize(Width, 250 + kButtonHeight + 14);
 }
 
