@@ -3,29 +3,21 @@
 // a bitmap.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "Clock.h"
-#include "FormsImpl.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "XPQuomar.h"
 
-class QuomarTest : public ::testing::Test {
+class QuomarTest : public GuiTest {
 protected:
     void SetUp() override {
-        Clock::UseManual();
-        App = VclApplication();
-        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
+        GuiTest::SetUp();
         Form = New<TForm>(nullptr);
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(60, 60, 420, 300);
         Form->SetColor(clWhite);
     }
     void TearDown() override {
-        if (Form) Form->Free();
-        App->ProcessMessages();
-        App->OnException = nullptr;
-        Clock::UseReal();
+        GuiTest::TearDown();
         EXPECT_TRUE(Reported.empty()) << Reported.front();
     }
     template <class T>
@@ -39,7 +31,6 @@ protected:
         Form->Show();
         Pump();
     }
-    void Pump() { App->ProcessMessages(); }
     void Click(TControl* C, int X, int Y) {
         TPoint p = C->ClientToScreen(Point(X, Y));
         InjectClick(p.x, p.y);
@@ -67,7 +58,5 @@ protected:
         return b;
     }
 
-    TApplicationBase* App = nullptr;
     TForm* Form = nullptr;
-    std::vector<String> Reported;
 };
