@@ -8,6 +8,7 @@
 #include "MenuTable.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"
+#include "SysUtils.h"
 #include "Windows.h"
 
 namespace {
@@ -154,7 +155,36 @@ Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
     btnSkin->SetAnchors(TAnchors{akTop, akRight});
     btnSkin->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::SkinClick);
     btnSkin->SetParent(pnlMenu);
-    SetKeyPreview(true);
+
+    edtFind = New<TEdit>(this);
+    edtFind->SetName("edtFind");
+    edtFind->SetBounds(GetClientWidth() - 64 - 168, 9, 160, 22);
+    edtFind->SetAnchors(TAnchors{akTop, akRight});
+    edtFind->SetHint("输入功能名称或功能代码，回车打开");
+    edtFind->SetShowHint(true);
+    edtFind->OnKeyDown = TKeyEvent(this, &Tfrm_MainFrame::FindKeyDown);
+    edtFind->SetParent(pnlMenu);
+}
+
+int Tfrm_MainFrame::FindFunction(const String& Text) const {
+    String T = Trim(Text);
+    if (T.empty()) return -1;
+    for (int I = 0; I < GetFunctionCount(); ++I) {
+        if (FFunctions[static_cast<size_t>(I)]->GetCaption().find(T) != String::npos) return I;
+        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T)) return I;
+    }
+    return -1;
+}
+
+void Tfrm_MainFrame::FindKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    int Index = FindFunction(edtFind->GetText());
+    if (Index < 0) {
+        SetNotice("没有找到「" + Trim(edtFind->GetText()) + "」对应的功能");
+        return;
+    }
+    ChooseFunction(Index);
 }
 
 void Tfrm_MainFrame::AddMenuTable() {

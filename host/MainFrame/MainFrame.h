@@ -144,6 +144,10 @@ public:
     void SetSkinScheme(int Index);
     void SetStatusInfo(const String& Period, const String& Database);
     TSpeedButton* btnSkin = nullptr;
+    // Finds a function by a part of its caption or its code; Enter opens it.
+    TEdit* edtFind = nullptr;
+    // The first function whose caption or code holds Text, or -1.
+    int FindFunction(const String& Text) const;
 
     TPanel* pnlMenu = nullptr;
     TPanel* pnlTabs = nullptr;
@@ -171,6 +175,7 @@ private:
     void FunctionClick(TObject* Sender);
     void TabCloseClick(TObject* Sender);
     void SkinClick(TObject* Sender);
+    void FindKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
     void AppMessage(TMsg& Msg, bool& Handled);
     void OpenMenuFunction(int Index);
     void ShowHelp();

@@ -253,3 +253,30 @@ TEST_F(MainFrameTest, TheDetailFunctionAsksForAReportRowFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheFindBoxOpensAFunctionByPartOfItsNameOrByItsCode) {
+    struct Case {
+        const char* Typed;
+        const char* Export;  // nil: nothing found
+    };
+    for (Case C : {Case{"信息登记", kQYXX}, Case{"zdgxhl02", kDeclare}, Case{"没有这个", nullptr}}) {
+        SCOPED_TRACE(C.Typed);
+        Calls.clear();
+        Click(Frame->edtFind);
+        Frame->edtFind->SetText("");
+        InjectText(C.Typed);
+        InjectKeyPress(VK_RETURN);
+        Application->ProcessMessages();
+        if (C.Export) {
+            ASSERT_EQ(Calls.size(), 1u);
+            EXPECT_EQ(Calls[0].Export, C.Export);
+        } else {
+            EXPECT_TRUE(Calls.empty());
+            EXPECT_EQ(Frame->GetNotice(), "没有找到「没有这个」对应的功能");
+        }
+    }
+}
+
+}  // namespace
