@@ -158,6 +158,11 @@ Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
 
     edtFind = New<TEdit>(this);
     edtFind->SetName("edtFind");
+    // Not the strip's white bold caption font.
+    edtFind->SetParentFont(false);
+    edtFind->GetFont()->SetName("微软雅黑");
+    edtFind->GetFont()->SetHeight(-12);
+    edtFind->GetFont()->SetColor(clBlack);
     edtFind->SetBounds(GetClientWidth() - 64 - 168, 9, 160, 22);
     edtFind->SetAnchors(TAnchors{akTop, akRight});
     edtFind->SetHint("输入功能名称或功能代码，回车打开");
