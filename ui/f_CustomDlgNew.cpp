@@ -6,7 +6,6 @@
 #include "ModuleLib.h"
 #include "SysUtils.h"
 #include "Windows.h"
-#include "f_HostContext.h"
 #include "f_HostFrame.h"
 
 // ---------------------------------------------------------------------------
@@ -273,20 +272,6 @@ void Tfrm_CustomDlgNew::ReadLayout() {
     OnKeyDown = TKeyEvent(this, &Tfrm_CustomDlgNew::FormKeyDown);
 }
 
-void Tfrm_CustomDlgNew::LoadHostContext() {
-    FAppHandle = GetAppHandle();
-    FMainFrameHandle = GetMainFrameHandle();
-    FAppPath = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); });
-    FSubAppPath = CurrentSubAppPath();
-    FSubAppCode = CurrentSubAppCode();
-    FFuncCode = ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); });
-    FSubAppInfo = CurrentSubAppInfo();
-    FSubAppInfoValue = CurrentSubAppInfoValue();
-    FUserInfo = GetUserInfoVO();
-    FCompanyInfo = GetCompanyInfoVO();
-    FSkinScheme = ModuleLibText([](char* B, int32_t N) { return gsSysSkinScheme(B, N); });
-}
-
 void Tfrm_CustomDlgNew::FormCreate(TObject*) {
     SetScaled(false);
     // The shadow is a window: it is made on the host's thread, as the dialog's own.
@@ -369,9 +354,7 @@ void Tfrm_CustomDlgNew::WndProc(TMessage& Message) {
     TForm::WndProc(Message);
 }
 
-void Tfrm_CustomDlgNew::FormKeyDown(TObject*, Word& Key, TShiftState) {
-    if (Key == VK_F1) NotifyMainFrame(WM_SHOWHELP);
-}
+void Tfrm_CustomDlgNew::FormKeyDown(TObject*, Word& Key, TShiftState) { HelpKeyToMainFrame(Key); }
 
 void Tfrm_CustomDlgNew::sbtn_CloseClick(TObject*) { Close(); }
 
