@@ -6,6 +6,7 @@
 #include "ModuleLib.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "f_FormLayout.h"
 #include "f_HostFrame.h"
 
 // ---------------------------------------------------------------------------
@@ -134,26 +135,6 @@ void RestoreButton(TPNGObject* Png, bool Hover) {
 
 namespace {
 
-TVrelPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align) {
-    auto* P = New<TVrelPanel>(Owner);
-    P->SetName(Name);
-    P->SetAlign(Align);
-    P->SetParent(Parent);
-    return P;
-}
-
-void SetPanelTransparent(TVrelPanel* P) {
-    P->SetTransparent(true);
-}
-
-TPNGImageButtonEx* MakeButton(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Size) {
-    auto* B = New<TPNGImageButtonEx>(Owner);
-    B->SetName(Name);
-    B->SetBounds(Left, Top, Size, Size);
-    B->SetParent(Parent);
-    return B;
-}
-
 // An absolute name that exists is taken as it is; any other is looked for in the
 // application folder. Empty when neither exists.
 String SkinPictureFile(String P, const String& AppPath) {
@@ -197,7 +178,7 @@ void Tfrm_CustomDlgNew::ReadLayout() {
     pnl_bottom->SetColor(TColorValue(0xF7F3F0));
     pnl_client = MakePanel(this, pnlBody, "pnl_client", alClient);
     pnl_client->SetColor(clWhite);
-    SetPanelTransparent(pnl_client);
+    pnl_client->SetTransparent(true);
 
     auto Dbl = TNotifyEvent(this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
     auto Down = TMouseEvent(this, &Tfrm_CustomDlgNew::pnl_TitileMouseDown);
@@ -230,7 +211,7 @@ void Tfrm_CustomDlgNew::ReadLayout() {
 
     vrelPnlTopRight = MakePanel(this, pnl_Titile, "vrelPnlTopRight", alRight);
     vrelPnlTopRight->SetWidth(100);
-    SetPanelTransparent(vrelPnlTopRight);
+    vrelPnlTopRight->SetTransparent(true);
     vrelPnlTopRight->OnDblClick = Dbl;
     vrelPnlTopRight->OnMouseDown = Down;
 
