@@ -10,6 +10,7 @@
 #include "f_DebugIntf.h"
 #include "f_MenuMgrIntf.h"
 #include "f_OnlineHelpIntf.h"
+#include "f_PictureCatalogue.h"
 #include "f_ServiceIntf.h"
 #include "f_UIIntf.h"
 #include "f_ZDGXHLDeclareIntf.h"
@@ -42,8 +43,9 @@ void Start() {
 }
 
 void Stop() {
-    // Reverse order of the load: screen units first (none holds state yet), then the
-    // accessor units, which drop their caches without releasing them.
+    // Reverse order of the load: screen units first (only the picture catalogue holds
+    // state), then the accessor units, which drop their caches without releasing them.
+    TPictureCatalogue::Release();
     f_ZDGXHLTaxHZMgrIntf::Finalize();
     f_ZDGXHLDeclareIntf::Finalize();
     f_ZDGXHLTaxMgrIntf::Finalize();

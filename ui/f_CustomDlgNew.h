@@ -10,6 +10,7 @@
 #include "StdCtrls.h"
 #include "f_HostContext.h"
 #include "f_MainThreadForm.h"
+#include "f_PictureCatalogue.h"
 #include "f_ShadowFrame.h"
 #include "f_VrelImageButton.h"
 
@@ -59,12 +60,7 @@ protected:
     THostContext FHost;
 };
 
-// The built-in pictures of the dialogs' title bar (drawn, not stored).
+// The width of the title bar's built-in picture (the catalogue's "title_bar").
 namespace DlgPictures {
-inline constexpr int TitleBackgroundWidth = 1920;
-void TitleBackground(TPNGObject* Png);
-void Logo(TPNGObject* Png);
-void CloseButton(TPNGObject* Png, bool Hover);
-void MaxButton(TPNGObject* Png, bool Hover);
-void RestoreButton(TPNGObject* Png, bool Hover);
+inline constexpr int TitleBackgroundWidth = TPictureCatalogue::TitleBackgroundWidth;
 }  // namespace DlgPictures

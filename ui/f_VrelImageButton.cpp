@@ -449,8 +449,8 @@ TPNGImageState::~TPNGImageState() {
 }
 
 void TPNGImageState::SetStatePicture(TPNGObject* Target, TPNGObject* Value) {
+    // The change handler sizes the control; it only ever grows it.
     Target->Assign(Value);
-    if (FAutoSize && HoldsImage(Target)) SetBounds(FLeft, FTop, Target->GetWidth(), Target->GetHeight());
 }
 
 void TPNGImageState::SetCurrent(TPNGObject* Picture) {

@@ -83,6 +83,10 @@ MODULELIB_HOST_API void SetBalloonHandler(std::function<void(const TBalloonReque
 
 MODULELIB_HOST_API std::vector<TFormShowRequest> FormShowRequests();
 MODULELIB_HOST_API std::vector<void*> SkinnedForms();
+// While on, the names of the context and skin functions as the module calls them;
+// switching clears the log.
+MODULELIB_HOST_API void RecordCalls(bool On);
+MODULELIB_HOST_API std::vector<std::string> Calls();
 MODULELIB_HOST_API std::vector<TBalloonRequest> BalloonRequests();
 MODULELIB_HOST_API int CloseSplashCount();
 MODULELIB_HOST_API int CloseBalloonCount();

@@ -475,6 +475,8 @@ void TBaseVirtualTree::PaintHeaderCell(TCanvas* C, TVirtualTreeColumn* Column, c
         info.TextRectangle.left += Column->GetMargin();
         info.TextRectangle.right -= Column->GetMargin();
         info.IsEnabled = Column->GetOptions().Contains(coEnabled);
+        info.IsDownIndex = FTrack == TTrack::HeaderDrag && FTrackColumn == Column->GetIndex();
+        if (FDropColumn == Column->GetIndex()) info.DropMark = FDropAfter ? dmmRight : dmmLeft;
         info.ShowSortGlyph = ho.Contains(hoShowSortGlyphs) && FHeader->GetSortColumn() == Column->GetIndex();
         if (info.ShowSortGlyph) {
             info.TextRectangle.right -= 12;
@@ -531,6 +533,13 @@ void TBaseVirtualTree::PaintHeaderCell(TCanvas* C, TVirtualTreeColumn* Column, c
             C->Polygon({Point(p.x, p.y + 5), Point(p.x + 8, p.y + 5), Point(p.x + 4, p.y + 1)});
         else
             C->Polygon({Point(p.x, p.y + 1), Point(p.x + 8, p.y + 1), Point(p.x + 4, p.y + 5)});
+    }
+    if (info.DropMark != dmmNone && !elements.Contains(hpeDropMark)) {
+        // Where the dragged column would go: a bar on that edge of the cell.
+        C->GetBrush()->SetStyle(bsSolid);
+        C->GetBrush()->SetColor(clHighlight);
+        int x = info.DropMark == dmmLeft ? R.left : R.right - 2;
+        C->FillRect(Rect(x, R.top, x + 2, R.bottom));
     }
 }
 

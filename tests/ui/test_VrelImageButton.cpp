@@ -378,6 +378,7 @@ TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
     EXPECT_EQ(s->GetStateIndex(), 1);
     EXPECT_TRUE(s->GetShowHint());
     s->SetParent(Form);
+    s->SetBounds(0, 0, 10, 10);  // smaller than the pictures: they grow it to theirs
     TPNGObject* p1 = MakePng(12, 25, clRed);
     TPNGObject* p3 = MakePng(12, 25, clBlue);
     s->SetPngState1(p1);
@@ -512,7 +513,29 @@ TEST_F(ImageButtonTest, EnterAndLeaveEventsFireAfterAFailedRepaint) {
 // control shows StateDisabled, enter and leave fire whatever the state, clicks only
 // while enabled, and the erase message is answered without painting.
 TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
+    // A new picture only grows the control, whichever state it is for.
+    struct Case {
+        int W, H;        // the control before
+        int PW, PH;      // the new PngState1
+        int EW, EH;      // the control after
+    };
+    const Case Cases[] = {
+        {35, 144, 20, 200, 35, 200}, {10, 10, 12, 25, 12, 25}, {50, 50, 12, 25, 50, 50}, {30, 10, 40, 40, 40, 40},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(::testing::Message() << C.W << "x" << C.H << " given " << C.PW << "x" << C.PH);
+        auto* c = Add<TPNGImageState>(100, 100);
+        c->SetBounds(100, 100, C.W, C.H);
+        TPNGObject* pic = MakePng(C.PW, C.PH, clRed);
+        c->SetPngState1(pic);
+        pic->Free();
+        EXPECT_EQ(c->GetWidth(), C.EW);
+        EXPECT_EQ(c->GetHeight(), C.EH);
+        c->Free();
+    }
+
     auto* s = Add<TPNGImageState>(10, 10);
+    s->SetBounds(10, 10, 10, 10);
     TPNGObject* p1 = MakePng(12, 25, clRed);
     TPNGObject* p2 = MakePng(30, 10, clBlue);
     TPNGObject* off = MakePng(30, 10, clYellow);
@@ -521,10 +544,10 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
     EXPECT_EQ(s->GetHeight(), 25);
     s->SetPngState2(p2);
     EXPECT_EQ(s->GetWidth(), 30);
-    EXPECT_EQ(s->GetHeight(), 10);
+    EXPECT_EQ(s->GetHeight(), 25);
     s->SetStateDisabled(off);  // grows only: nothing to grow
     EXPECT_EQ(s->GetWidth(), 30);
-    EXPECT_EQ(s->GetHeight(), 10);
+    EXPECT_EQ(s->GetHeight(), 25);
     p1->Free();
     p2->Free();
     off->Free();
@@ -542,8 +565,8 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
 
     s->SetEnabled(false);
     shot = Snapshot(Form);
-    EXPECT_EQ(PixelOf(shot, 15, 15), clYellow);
-    EXPECT_EQ(PixelOf(shot, 35, 15), clYellow);
+    EXPECT_EQ(PixelOf(shot, 15, 20), clYellow);  // centred in the 25 rows: rows 8..17
+    EXPECT_EQ(PixelOf(shot, 35, 20), clYellow);
     shot->Free();
     s->Perform(CM_MOUSEENTER, 0, 0);
     s->Perform(CM_MOUSELEAVE, 0, 0);
@@ -639,6 +662,7 @@ TEST_F(ImageButtonTest, DesignTimeFrameOverThePicture) {
     auto* b = Add<TPNGImageButton>(10, 10);
     Give(b, "I");
     auto* s = Add<TPNGImageState>(50, 10);
+    s->SetBounds(50, 10, 10, 10);
     TPNGObject* p = MakePng(20, 20, clBlue);
     s->SetPngState1(p);
     p->Free();
