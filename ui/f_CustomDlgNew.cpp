@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "ModuleLib.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "f_DebugIntf.h"
 #include "f_FormLayout.h"
 #include "f_HostFrame.h"
 #include "f_PictureCatalogue.h"
@@ -150,35 +152,23 @@ void Tfrm_CustomDlgNew::ApplySkin() {
     else
         Options.Exclude(poStretch);
     pnl_Titile->SetBackgroundOptions(Options);
-    try {
+    // A skin picture that cannot be read is logged and leaves the built-in one.
+    LogExceptions("Tfrm_CustomDlgNew.ApplySkin", [this] {
         String P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarBackImg(B, N); }));
         if (!P.empty()) {
             // Loaded aside first: a file that is no picture leaves the built-in one.
-            auto* Pic = New<TPicture>();
-            try {
-                Pic->LoadFromFile(P);
-                if (Pic->GetGraphic() && !Pic->GetGraphic()->GetEmpty()) pnl_Titile->GetBackgroundPicture()->Assign(Pic);
-            } catch (...) {
-                Pic->Free();
-                throw;
-            }
-            Pic->Free();
+            auto Pic = MakeOwned<TPicture>();
+            Pic->LoadFromFile(P);
+            if (Pic->GetGraphic() && !Pic->GetGraphic()->GetEmpty()) pnl_Titile->GetBackgroundPicture()->Assign(Pic.get());
             pnl_Titile->Invalidate();
         }
         P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarLogImg(B, N); }));
         if (!P.empty()) {
-            auto* Png = New<TPNGObject>();
-            try {
-                Png->LoadFromFile(P);
-                if (!Png->GetEmpty()) btn_SysTitile->SetPngImg(Png);
-            } catch (...) {
-                Png->Free();
-                throw;
-            }
-            Png->Free();
+            auto Png = MakeOwned<TPNGObject>();
+            Png->LoadFromFile(P);
+            if (!Png->GetEmpty()) btn_SysTitile->SetPngImg(Png.get());
         }
-    } catch (...) {
-    }
+    });
     lblSysTitle->GetFont()->SetColor(static_cast<TColor>(gclFormTitleFontColor()));
     pnl_bottom->SetColor(static_cast<TColor>(gclFormBottomBarColor()));
     SetSkinSchemeCtrls(static_cast<TCustomForm*>(this));
