@@ -17,6 +17,7 @@
 #include "Display.h"
 #include "Forms.h"
 #include "HostServices.h"
+#include "HostUIServices.h"
 #include "Input.h"
 #include "MainFrame.h"
 #include "MenuManager.h"
