@@ -440,8 +440,11 @@ void CoverRow16(uint32_t* d, const uint8_t* cov, int n, uint32_t px) { CoverRowT
 __attribute__((target("avx2"))) void CoverRow32(uint32_t* d, const uint8_t* cov, int n, uint32_t px) {
     CoverRowT<32>(d, cov, n, px);
 }
-void (*const CoverRow)(uint32_t*, const uint8_t*, int, uint32_t) = __builtin_cpu_supports("avx2") ? CoverRow32
-                                                                                                    : CoverRow16;
+// Static initialisers may run before the processor's features were read.
+void (*const CoverRow)(uint32_t*, const uint8_t*, int, uint32_t) = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? CoverRow32 : CoverRow16;
+}();
 #else
 constexpr auto CoverRow = CoverRow16;
 #endif

@@ -210,7 +210,11 @@ __attribute__((target("avx2"))) void PaintSpan32(int mode, uint32_t ca, uint32_t
     PaintSpan<32>(mode, ca, key, dp, sp, n);
 }
 using SpanPainter = void (*)(int, uint32_t, uint32_t, uint32_t*, const uint32_t*, int);
-const bool kHaveWide = __builtin_cpu_supports("avx2");
+// Static initialisers may run before the processor's features were read.
+const bool kHaveWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 SpanPainter paintSpan = kHaveWide ? PaintSpan32 : PaintSpan16;
 #else
 constexpr bool kHaveWide = false;
