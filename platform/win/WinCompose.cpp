@@ -470,8 +470,9 @@ void Compose() {
     // DCs still out may have drawn since; what was drawn over the screen itself goes
     // when it is composed again.
     for (const auto& [dc, e] : s.dcs) {
+        if (!GdiTakeSurfaceDCDrawn(dc)) continue;
         if (e.hwnd) AddDCDamage(e);
-        else if (GdiSurfaceDCDrawn(dc)) s.damageAll = true;
+        else s.damageAll = true;
     }
     std::vector<Layer> layers = BuildLayers();
     if (!s.damageAll) DiffLayers(s.composed, layers);
