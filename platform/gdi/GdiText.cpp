@@ -374,7 +374,7 @@ inline uint32_t BlendPx(uint32_t d, uint32_t c, uint32_t a) {
 // Coverage c of colour px over d, several pixels at a time (four, or eight where the
 // processor has AVX2), exactly as BlendPx, with d kept where c is 0 and px where it is 255.
 #define TEXT_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The wide helpers are always inlined into one AVX2 function: no call passes a vector.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif

@@ -72,7 +72,7 @@ void AddRect(std::vector<RECT>& list, RECT r) {
 // processor has AVX2). P holds the pixels, C the same bytes as 16-bit channels.
 
 #define COMPOSE_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The wide kernels are always inlined into one function built for AVX2: no call ever
 // passes a vector, so the note about the vector ABI does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
