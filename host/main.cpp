@@ -16,6 +16,7 @@
 #include "Clock.h"
 #include "Display.h"
 #include "Forms.h"
+#include "HostDataServices.h"
 #include "HostServices.h"
 #include "Input.h"
 #include "MainFrame.h"

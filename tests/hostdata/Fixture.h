@@ -9,7 +9,7 @@
 
 #include "Classes.h"
 #include "Clock.h"
-#include "HostServices.h"
+#include "HostDataServices.h"
 #include "Seed.h"
 #include "TaxRules.h"
 #include "TaxpayerId.h"

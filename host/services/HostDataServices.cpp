@@ -1,4 +1,4 @@
-#include "HostServices.h"
+#include "HostDataServices.h"
 
 #include <sys/stat.h>
 
