@@ -18,6 +18,7 @@
 #include "Forms.h"
 #include "HostDataServices.h"
 #include "HostServices.h"
+#include "HostUIServices.h"
 #include "Input.h"
 #include "MainFrame.h"
 #include "MenuManager.h"

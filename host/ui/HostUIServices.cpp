@@ -1,4 +1,4 @@
-#include "HostServices.h"
+#include "HostUIServices.h"
 
 #include <fstream>
 #include <sstream>
