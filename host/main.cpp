@@ -16,7 +16,6 @@
 #include "Clock.h"
 #include "Display.h"
 #include "Forms.h"
-#include "HostDataServices.h"
 #include "HostServices.h"
 #include "HostUIServices.h"
 #include "Input.h"

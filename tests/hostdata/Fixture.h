@@ -9,7 +9,7 @@
 
 #include "Classes.h"
 #include "Clock.h"
-#include "HostDataServices.h"
+#include "HostServices.h"
 #include "Seed.h"
 #include "TaxRules.h"
 #include "TaxpayerId.h"

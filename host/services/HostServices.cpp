@@ -1,4 +1,4 @@
-#include "HostDataServices.h"
+#include "HostServices.h"
 
 #include <sys/stat.h>
 
