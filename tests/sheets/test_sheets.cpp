@@ -525,6 +525,7 @@ TEST(SheetsWrite, FailureLeavesNoTraceAndTargetIntact) {
     EXPECT_THROW(WriteWorkbook(dir + "/folder.xls", "S", Header, {}), ESheetError);
     EXPECT_TRUE(fs::is_directory(dir + "/folder.xls/inside"));
     EXPECT_THROW(WriteWorkbook(dir + "/no/such/folder.xls", "S", Header, {}), ESheetError);
+    EXPECT_THROW(WriteWorkbook(dir + "/wide.xls", "S", std::vector<String>(257, "x"), {}), ESheetError);
     try {
         WriteWorkbook(dir + "/no/such/folder.xls", "S", Header, {});
     } catch (const ESheetError& e) {
