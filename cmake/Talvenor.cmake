@@ -10,11 +10,15 @@ function(talvenor_test name)
     TIMEOUT 900)
 endfunction()
 
-# talvenor_layer_tests(<layer> [LIBS ...]): every .cpp in the calling folder is one executable test_<layer>.
+# talvenor_layer_tests(<layer> [LIBS ...]): every .cpp in the calling folder is one executable
+# test_<layer>, with the shared test kit (tests/support) and the one list of leaks that
+# are the system libraries' own (tests/lsan.supp).
 function(talvenor_layer_tests layer)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  talvenor_test(test_${layer} SOURCES ${srcs} LIBS ${T_LIBS})
+  talvenor_test(test_${layer} SOURCES ${srcs} LIBS ${T_LIBS} test_support)
+  set_property(TEST test_${layer} APPEND PROPERTY ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # talvenor_fuzzer(<name> <source> [LIBS ...]): a libFuzzer target.

@@ -7,8 +7,10 @@
 #include "f_BusinessIntf.h"
 #include "f_CodeDictIntf.h"
 #include "f_CommonIntf.h"
+#include "f_DebugIntf.h"
 #include "f_MenuMgrIntf.h"
 #include "f_OnlineHelpIntf.h"
+#include "f_PictureCatalogue.h"
 #include "f_ServiceIntf.h"
 #include "f_UIIntf.h"
 #include "f_ZDGXHLDeclareIntf.h"
@@ -41,8 +43,9 @@ void Start() {
 }
 
 void Stop() {
-    // Reverse order of the load: screen units first (none holds state yet), then the
-    // accessor units, which drop their caches without releasing them.
+    // Reverse order of the load: screen units first (only the picture catalogue holds
+    // state), then the accessor units, which drop their caches without releasing them.
+    TPictureCatalogue::Release();
     f_ZDGXHLTaxHZMgrIntf::Finalize();
     f_ZDGXHLDeclareIntf::Finalize();
     f_ZDGXHLTaxMgrIntf::Finalize();
@@ -63,19 +66,13 @@ void Stop() {
 
 namespace {
 __attribute__((constructor)) void TalvenorLoad() {
-    try {
-        Talvenor::Start();
-    } catch (...) {
-        // A load step that fails leaves the module without a service host; nothing
-        // may leave the loader's call.
-    }
+    // A load step that fails leaves the module without a service host; nothing may
+    // leave the loader's call.
+    LogExceptions("TalvenorLoad", [] { Talvenor::Start(); });
 }
 
 __attribute__((destructor)) void TalvenorUnload() {
-    try {
-        Talvenor::Stop();
-    } catch (...) {
-    }
+    LogExceptions("TalvenorUnload", [] { Talvenor::Stop(); });
 }
 }  // namespace
 
@@ -106,32 +103,20 @@ void* GetServiceClass_50F165E61988(const char* Name, char* Err, int32_t ErrCapac
         Result = nullptr;
         ErrText = "查询服务类时发生未知错误！";
     }
-    try {
-        CopyOutText(ErrText, Err, ErrCapacity);
-    } catch (...) {
-    }
+    CopyOutText(ErrText, Err, ErrCapacity);
     return Result;
 }
 
 void SetAppHandle_50F165E61988(uintptr_t Handle) {
-    try {
-        SetAppHandle(static_cast<HWND>(Handle));
-    } catch (...) {
-    }
+    LogExceptions("SetAppHandle", [Handle] { SetAppHandle(static_cast<HWND>(Handle)); });
 }
 
 void SetServiceFactory_50F165E61988(void* /*Factory*/) {}
 
 void ServicesInit_50F165E61988(const char* Params) {
-    try {
-        ServicesInit(Params ? String(Params) : String());
-    } catch (...) {
-    }
+    LogExceptions("ServicesInit", [Params] { ServicesInit(Params ? String(Params) : String()); });
 }
 
 void ServicesFinal_50F165E61988(void) {
-    try {
-        ServicesFinal();
-    } catch (...) {
-    }
+    LogExceptions("ServicesFinal", [] { ServicesFinal(); });
 }

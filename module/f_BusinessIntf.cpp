@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "SysUtils.h"
+#include "f_DebugIntf.h"
 
 namespace {
 // All unit state is plain data set up and torn down by Initialize/Finalize, so that
@@ -28,11 +29,8 @@ TFormatSettings* MakeDateSettings() {
 
 void RunCallback(TCallbackProc Proc) {
     if (!Proc) return;
-    try {
-        Proc();
-    } catch (...) {
-        // One failing step must not keep the others from running.
-    }
+    // One failing step must not keep the others from running.
+    LogExceptions("RunCallback", [Proc] { Proc(); });
 }
 }  // namespace
 
@@ -132,10 +130,7 @@ void Initialize() {
 
 void Finalize() {
     if (IModuleServiceRegistry* R = std::exchange(RegistryCache, nullptr)) {
-        try {
-            R->_Release();
-        } catch (...) {
-        }
+        LogExceptions("f_BusinessIntf.Finalize", [R] { R->_Release(); });
     }
     if (HWND H = std::exchange(SavedHandle, 0); H != 0 && Application) Application->SetHandle(H);
     delete std::exchange(InitList, nullptr);

@@ -1,10 +1,6 @@
 #include "f_ModuleUtils.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
+#include "Classes.h"
 #include "Gbk.h"
 #include "SysUtils.h"
 #include "f_BusinessIntf.h"
@@ -68,26 +64,31 @@ TDateTime StrToDateTimeEx(const String& S) {
 
 TDateTime StrToDateEx(const String& S) { return StrToDateTimeEx(S); }
 
-namespace {
-using TFile = std::unique_ptr<FILE, int (*)(FILE*)>;
-}
-
+// The files are the original's ANSI texts, GBK; the text in memory stays UTF-8.
 void SaveStringToFile(const String& Content, const String& FileName) {
-    TFile F(std::fopen(FileName.c_str(), "wb"), &std::fclose);
-    if (!F) throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, std::strerror(errno)}));
-    if (!Content.empty() && std::fwrite(Content.data(), 1, Content.size(), F.get()) != Content.size())
-        throw EWriteError("Stream write error");
-    if (std::fclose(F.release()) != 0) throw EWriteError("Stream write error");
+    std::string Bytes = GbkEncodeLossy(Content);
+    TFileStream* Stream = New<TFileStream>(FileName, fmCreate);
+    try {
+        WriteStringToStream(Bytes, Stream);
+    } catch (...) {
+        Stream->Free();
+        throw;
+    }
+    Stream->Free();
 }
 
 void LoadStringFromFile(const String& FileName, String& Content) {
     Content.clear();
-    TFile F(std::fopen(FileName.c_str(), "rb"), &std::fclose);
-    if (!F) throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, std::strerror(errno)}));
-    char Buf[65536];
-    size_t N;
-    while ((N = std::fread(Buf, 1, sizeof Buf, F.get())) > 0) Content.append(Buf, N);
-    if (std::ferror(F.get())) throw EReadError("Stream read error");
+    TFileStream* Stream = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    std::string Bytes;
+    try {
+        ReadStringFromStream(Stream, Bytes);
+    } catch (...) {
+        Stream->Free();
+        throw;
+    }
+    Stream->Free();
+    Content = GbkDecode(Bytes);
 }
 
 String LoadStringFromFile(const String& FileName) {

@@ -34,7 +34,8 @@ void ReadStringFromStream(TStreamT* Stream, String& Content) {
     if (!Content.empty()) Stream->ReadBuffer(Content.data(), static_cast<Int64>(Content.size()));
 }
 
-// Whole files as bytes, without terminator or byte-order mark. A file that cannot be
+// Whole files as GBK text, without terminator or byte-order mark: saving encodes
+// (a character GBK cannot encode becomes '?'), loading decodes. A file that cannot be
 // created raises EFCreateError, one that cannot be opened EFOpenError. Loading lets
 // others read the file meanwhile but not write it.
 void SaveStringToFile(const String& Content, const String& FileName);

@@ -4,6 +4,7 @@
 // the once-only accessor template that every service accessor follows.
 #pragma once
 
+#include "Owned.h"
 #include "System.h"
 #include "f_DebugIntf.h"
 
@@ -105,14 +106,14 @@ IntfPtr<T> AccessService(IInterface*& Cache, const char* FailText) {
             ServiceFactory()->RegisterService(T::IID, Obj.get());
         }
         Cache = static_cast<IInterface*>(Intf.get());
-        try {
-            if (!ServiceFactory()->HasCacheRef(&Cache)) ServiceFactory()->AddCacheRef(&Cache);
-        } catch (...) {
-            // A cache the factory does not know of would not be cleared when the
-            // service is freed, and would then point at a freed object.
-            Cache = nullptr;
-            throw;
-        }
+        // A cache the factory does not know of would not be cleared when the service
+        // is freed, and would then point at a freed object.
+        bool Registered = false;
+        auto Rollback = Finally([&] {
+            if (!Registered) Cache = nullptr;
+        });
+        if (!ServiceFactory()->HasCacheRef(&Cache)) ServiceFactory()->AddCacheRef(&Cache);
+        Registered = true;
     }
     return IntfPtr<T>(static_cast<T*>(Cache));
 }

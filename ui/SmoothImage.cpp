@@ -1,14 +1,9 @@
 #include "SmoothImage.h"
 
-#include <memory>
-
+#include "Owned.h"
 #include "Resample.h"
 
 namespace {
-
-struct TBitmapFree {
-    void operator()(TBitmap* B) const { B->Free(); }
-};
 
 TBgraView ViewOf(TBitmap* B) {
     TBgraView V;
@@ -58,7 +53,7 @@ void TSmoothImage::ResampleIfNeeded() {
     if (Sized && !FNeedsResample) return;
 
     // The source picture is read as it is; only a 32-bit bitmap is used in place.
-    std::unique_ptr<TBitmap, TBitmapFree> Copy;
+    TOwned<TBitmap> Copy;
     TBitmap* From = dynamic_cast<TBitmap*>(Source);
     if (!From || From->GetPixelFormat() != pf32bit) {
         Copy.reset(New<TBitmap>());
@@ -69,20 +64,17 @@ void TSmoothImage::ResampleIfNeeded() {
     }
 
     // Filling the own picture must not start another paint of this control.
-    bool WasDrawing = FDrawing;
-    FDrawing = true;
-    try {
-        std::unique_ptr<TBitmap, TBitmapFree> Result(New<TBitmap>());
+    {
+        bool WasDrawing = FDrawing;
+        FDrawing = true;
+        auto restore = Finally([&] { FDrawing = WasDrawing; });
+        auto Result = MakeOwned<TBitmap>();
         Result->SetPixelFormat(pf32bit);
         Result->SetSize(FWidth, FHeight);
         const TFilterRecord& F = ResampleFilters[static_cast<int>(FDrawMethod)];
         Stretch(ViewOf(From), ViewOf(Result.get()), F.Filter, F.Width);
         FPicture->SetBitmap(Result.get());
-    } catch (...) {
-        FDrawing = WasDrawing;
-        throw;
     }
-    FDrawing = WasDrawing;
     FNeedsResample = false;
 }
 

@@ -3,15 +3,11 @@
 #include <memory>
 
 #include "ModuleLib.h"
+#include "f_DebugIntf.h"
 
 TBalloonPopup::~TBalloonPopup() {
     // A balloon left showing would outlive the object that owns its text.
-    if (FShowing) {
-        try {
-            DoCloseBalloon();
-        } catch (...) {
-        }
-    }
+    if (FShowing) LogExceptions("TBalloonPopup.Destroy", [this] { DoCloseBalloon(); });
 }
 
 void TBalloonPopup::PopupBalloon(const String& Text, const String& Title, int X, int Y) {

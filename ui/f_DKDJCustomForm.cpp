@@ -4,36 +4,22 @@
 #include "XPQuomar.h"
 #include "f_HostFrame.h"
 #include "f_OnlineHelpIntf.h"
+#include "f_PictureCatalogue.h"
 #include "ModuleLib.h"
 
 namespace {
 
 constexpr const char* BusinessFontName = "微软雅黑";
 
-// The three state pictures of an online-help tab: a strip with a caption-less
-// marker, in three shades (normal, hover, pressed).
-void MakeHelpPicture(TPNGObject* Png, int W, int H, TColor Back) {
-    Png->CreateBlank(COLOR_RGBALPHA, 8, W, H);
-    for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X) Png->SetPixel(X, Y, (X == 0) ? TColorValue(0xD9D9D9) : Back, 255);
-    for (int Y = 12; Y < 24; ++Y)
-        for (int X = W / 2 - 6; X < W / 2 + 6; ++X) Png->SetPixel(X, Y, clWhite, 255);
-}
-
+// The three state pictures (normal, hover, pressed) are the catalogue's Pictures + "_1" to "_3".
 TPNGImageState* MakeHelpImage(TComponent* Owner, TWinControl* Parent, const char* Name, int Top, int Height,
-                              const char* Hint) {
+                              const char* Hint, const String& Pictures) {
     auto* Img = New<TPNGImageState>(Owner);
     Img->SetName(Name);
     Img->SetParent(Parent);
-    auto* Png = New<TPNGObject>();
-    const TColor Shades[] = {TColorValue(0xC58A4A), TColorValue(0xD9A066), TColorValue(0xA8733B)};
-    MakeHelpPicture(Png, 35, Height, Shades[0]);
-    Img->SetPngState1(Png);
-    MakeHelpPicture(Png, 35, Height, Shades[1]);
-    Img->SetPngState2(Png);
-    MakeHelpPicture(Png, 35, Height, Shades[2]);
-    Img->SetPngState3(Png);
-    Png->Free();
+    Img->SetPngState1(TPictureCatalogue::Png(Pictures + "_1"));
+    Img->SetPngState2(TPictureCatalogue::Png(Pictures + "_2"));
+    Img->SetPngState3(TPictureCatalogue::Png(Pictures + "_3"));
     Img->SetBounds(0, Top, 35, Height);
     Img->SetCursor(crHandPoint);
     Img->SetHint(Hint);
@@ -60,9 +46,9 @@ void Tfrm_DKDJCustomForm::ReadLayout() {
     imgBackground->SetWidth(34);
     imgBackground->SetAutoSize(true);
 
-    imgYWZY = MakeHelpImage(this, pnlRight1, "imgYWZY", 0, 144, "业务指引");
+    imgYWZY = MakeHelpImage(this, pnlRight1, "imgYWZY", 0, 144, "业务指引", "help_ywzy");
     imgYWZY->OnClick = TNotifyEvent(this, &Tfrm_DKDJCustomForm::imgYWZYClick);
-    imgCJWT = MakeHelpImage(this, pnlRight1, "imgCJWT", 144, 126, "常见问题");
+    imgCJWT = MakeHelpImage(this, pnlRight1, "imgCJWT", 144, 126, "常见问题", "help_cjwt");
     imgCJWT->OnClick = TNotifyEvent(this, &Tfrm_DKDJCustomForm::imgCJWTClick);
 
     OnShow = TNotifyEvent(this, &Tfrm_DKDJCustomForm::FormShow);

@@ -1,6 +1,8 @@
 #include "f_NWDKDJHint.h"
 
+#include "DCGuard.h"
 #include "Gbk.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "f_DebugIntf.h"
 #include "f_UIIntf.h"
@@ -247,13 +249,13 @@ TCustomHint::TStyleQuery TCustomHint::StyleQuery = nullptr;
 
 bool TCustomHint::UseNgStyle() {
     if (StyleQuery) return StyleQuery();
-    try {
+    // No host settings, or settings that fail to answer: the classic style.
+    bool Ng = false;
+    LogExceptions("TCustomHint.UseNgStyle", [&] {
         IntfPtr<IAppSettings> S = AppSettings();
-        return S && S->UseNgStyle();
-    } catch (...) {
-        // No host settings: the classic style.
-        return false;
-    }
+        Ng = S && S->UseNgStyle();
+    });
+    return Ng;
 }
 
 TCustomHint::TCustomHint(TComponent* AOwner) : THintWindow(AOwner) {
@@ -356,14 +358,13 @@ void TCustomHint::ActivateHint(const TRect& Rect, const String& Hint) {
     PlaceWindow(R);
 
     // The callout is drawn over what the screen shows under it.
-    HDC ScreenDC = GetDC(0);
     {
+        TWindowDC ScreenDC(0);
         TCanvas ScreenCanvas;
-        ScreenCanvas.SetHandle(ScreenDC);
+        ScreenCanvas.SetHandle(ScreenDC.Dc());
+        auto HandBack = Finally([&] { ScreenCanvas.SetHandle(0); });
         Buffer->GetCanvas()->CopyRect(::Rect(0, 0, R.Width(), R.Height()), &ScreenCanvas, R);
-        ScreenCanvas.SetHandle(0);
     }
-    ReleaseDC(0, ScreenDC);
 
     bool Ng = UseNgStyle();
     TColor Border = (Ng ? Settings->lbl_ng_BorderColor : Settings->lbl_BorderColor)->GetFont()->GetColor();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "f_DebugIntf.h"
+
 namespace {
 
 constexpr int kMargin = 16;       // the shadow reaches this far beyond the owner
@@ -123,12 +125,15 @@ void TFormShadow::SetActive(bool Value) {
 void TFormShadow::SetOffset(int Value) {
     if (Value == FOffset) return;
     FOffset = Value;
+    MoveToOwner();
     TouchOwner(0);
 }
 
 void TFormShadow::SetShadowColor(TColor Value) {
     if (Value == FShadowColor) return;
     FShadowColor = Value;
+    // The template is coloured once; the next rectangular build makes it anew.
+    FreeAndNil(FTemplate);
     UpdateShadow();
 }
 
@@ -172,6 +177,18 @@ void TFormShadow::PlaceShadow(int X, int Y) {
     SetWindowPos(Own, After, X - kMargin + FOffset, Y - kMargin + FOffset, FShadowBitmap->GetWidth(),
                  FShadowBitmap->GetHeight(), SWP_NOACTIVATE);
     SetWindowPos(Own, After, 0, 0, 0, 0, FPendingFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormShadow::MoveToOwner() {
+    if (!FActive || !OwnerTopLevel() || !HandleAllocated()) return;
+    if (FShadowBitmap->GetWidth() != FOwnerForm->GetWidth() + 2 * kMargin ||
+        FShadowBitmap->GetHeight() != FOwnerForm->GetHeight() + 2 * kMargin)
+        return;
+    int X = FOwnerForm->GetLeft() - kMargin + FOffset, Y = FOwnerForm->GetTop() - kMargin + FOffset;
+    RECT R{};
+    GetWindowRect(GetHandle(), &R);
+    if (R.left == X && R.top == Y) return;
+    SetWindowPos(GetHandle(), FOwnerForm->GetHandle(), X, Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TFormShadow::UpdateShadow() {
@@ -296,7 +313,10 @@ void TFormShadow::OwnerPosChanging(WINDOWPOS& Pos) {
     if (Pos.cx >= FOwnerForm->GetWidth() && Pos.cy >= FOwnerForm->GetHeight()) return;
     if (Pos.cx < 1 || Pos.cy < 1) return;
     BuildRectShadow(Pos.cx, Pos.cy);
-    SetWindowPos(GetHandle(), FOwnerForm->GetHandle(), Pos.x - kMargin + FOffset, Pos.y - kMargin + FOffset,
+    // A size-only change carries no position: the owner stays where it is.
+    int X = (Pos.flags & SWP_NOMOVE) ? FOwnerForm->GetLeft() : Pos.x;
+    int Y = (Pos.flags & SWP_NOMOVE) ? FOwnerForm->GetTop() : Pos.y;
+    SetWindowPos(GetHandle(), FOwnerForm->GetHandle(), X - kMargin + FOffset, Y - kMargin + FOffset,
                  FShadowBitmap->GetWidth(), FShadowBitmap->GetHeight(), SWP_NOACTIVATE);
     FPendingFlags = 0;
     StartRefresh();
@@ -315,7 +335,12 @@ void TFormShadow::OwnerPosChanged(WINDOWPOS& Pos) {
         return;
     }
     int X = FOwnerForm->GetLeft(), Y = FOwnerForm->GetTop();
-    if (OW == FBuiltWidth && OH == FBuiltHeight) return;
+    if (OW == FBuiltWidth && OH == FBuiltHeight) {
+        // The image is current, but the owner may have moved while the hook was
+        // passive, or the offset changed: the shadow still goes where it belongs.
+        MoveToOwner();
+        return;
+    }
     // A minimised or maximised owner casts no shadow: placing the old image would
     // show it again over the new bounds (the state change carries SWP_SHOWWINDOW).
     if (FOwnerForm->GetWindowState() != wsNormal) {
@@ -512,7 +537,9 @@ void TFormShadow::CopyOwnerImage() {
                 P[3] = 255;
             }
         }
-    } catch (...) {
+    } catch (Exception& E) {
+        // A row the owner's picture does not have: the shadow shows what was copied.
+        OutputDebugString(E.Message.c_str());
     }
     UpdateShadow();
 }
@@ -520,26 +547,38 @@ void TFormShadow::CopyOwnerImage() {
 // ---------------------------------------------------------------------------
 // The timer's three roles
 
-void TFormShadow::ActivateTimer(TObject*) {
+namespace {
+
+// A timer step is a boundary: its failure goes to the debugger output and no further.
+template <class F>
+bool TimerStep(const char* Tag, F&& Step) {
     try {
-        FTimer->SetEnabled(false);
-        FActive = FRequestedActive;
-        if (OwnerHasWindow() && OwnerShowing()) TouchOwner(SWP_SHOWWINDOW);
+        Step();
+        return true;
     } catch (Exception& E) {
         OutputDebugString(E.Message.c_str());
     } catch (...) {
+        OutputDebugString((String("[") + Tag + "]" + UnknownFailureText).c_str());
     }
+    return false;
+}
+
+}  // namespace
+
+void TFormShadow::ActivateTimer(TObject*) {
+    TimerStep("TFormShadow.ActivateTimer", [this] {
+        FTimer->SetEnabled(false);
+        FActive = FRequestedActive;
+        if (OwnerHasWindow() && OwnerShowing()) TouchOwner(SWP_SHOWWINDOW);
+    });
     StartRefresh();
 }
 
 void TFormShadow::CopyTimer(TObject*) {
-    try {
+    TimerStep("TFormShadow.CopyTimer", [this] {
         FTimer->SetEnabled(false);
         CopyOwnerImage();
-    } catch (Exception& E) {
-        OutputDebugString(E.Message.c_str());
-    } catch (...) {
-    }
+    });
     FTimer->SetInterval(5000);
     FTimer->SetOnTimer(TNotifyEvent(this, &TFormShadow::WatchdogTimer));
     FTimer->SetEnabled(true);
@@ -547,12 +586,12 @@ void TFormShadow::CopyTimer(TObject*) {
 
 void TFormShadow::WatchdogTimer(TObject*) {
     if (!FWatching || !FOwnerHandle) return;
-    try {
+    bool Watched = TimerStep("TFormShadow.WatchdogTimer", [this] {
         if (!OwnerHasWindow() || !IsWindow(FOwnerForm->GetHandle()) || !IsWindowVisible(FOwnerForm->GetHandle())) {
             ShowShadow(false);
             FWatching = false;
         }
-    } catch (...) {
-        FTimer->SetEnabled(false);
-    }
+    });
+    // A watch that fails would fail again every five seconds.
+    if (!Watched) FTimer->SetEnabled(false);
 }

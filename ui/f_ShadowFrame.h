@@ -64,6 +64,8 @@ protected:
     void OwnerPosChanging(WINDOWPOS& Pos);
     void OwnerPosChanged(WINDOWPOS& Pos);
     void PlaceShadow(int X, int Y);
+    // Moves a current image to the owner's place and offset.
+    void MoveToOwner();
     void PassOn(TMessage& Message);
     bool OwnerHasWindow() const;
     bool OwnerShowing() const;

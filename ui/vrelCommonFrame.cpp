@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Controls.h"
+#include "Owned.h"
+#include "SetField.h"
 #include "TypInfo.h"
 
 const TEnumInfo& SideEnumInfo() {
@@ -170,32 +172,55 @@ void TVrelFrameController::SetColor(TColor Value) {
 }
 
 void TVrelFrameController::SetParentColor(bool Value) {
-    if (FParentColor == Value) return;
-    FParentColor = Value;
-    NotifyControls(fckParentColor);
-    if (!Value) NotifyControls(fckColor);
+    SetField(FParentColor, Value, [&] {
+        NotifyControls(fckParentColor);
+        if (!Value) NotifyControls(fckColor);
+    });
 }
 
-#define TVREL_SIMPLE_SETTER(Name, Type, Kind)        \
-    void TVrelFrameController::Set##Name(Type Value) { \
-        if (F##Name == Value) return;                \
-        F##Name = Value;                             \
-        NotifyControls(Kind);                        \
-    }
+void TVrelFrameController::SetFlatButtonColor(TColor Value) {
+    SetField(FFlatButtonColor, Value, [this] { NotifyControls(fckFlatButtonColor); });
+}
 
-TVREL_SIMPLE_SETTER(FlatButtonColor, TColor, fckFlatButtonColor)
-TVREL_SIMPLE_SETTER(FlatButtons, bool, fckFlatButtons)
-TVREL_SIMPLE_SETTER(DisabledColor, TColor, fckDisabledColor)
-TVREL_SIMPLE_SETTER(FocusColor, TColor, fckFocusColor)
-TVREL_SIMPLE_SETTER(FrameColor, TColor, fckFrameColor)
-TVREL_SIMPLE_SETTER(FrameHotColor, TColor, fckFrameHotColor)
-TVREL_SIMPLE_SETTER(FrameHotStyle, TFrameStyle, fckFrameHotStyle)
-TVREL_SIMPLE_SETTER(FrameSides, TSides, fckFrameSides)
-TVREL_SIMPLE_SETTER(FrameStyle, TFrameStyle, fckFrameStyle)
-TVREL_SIMPLE_SETTER(FrameVisible, bool, fckFrameVisible)
-TVREL_SIMPLE_SETTER(FramingPreference, TFramingPreference, fckFramingPreference)
+void TVrelFrameController::SetFlatButtons(bool Value) {
+    SetField(FFlatButtons, Value, [this] { NotifyControls(fckFlatButtons); });
+}
 
-#undef TVREL_SIMPLE_SETTER
+void TVrelFrameController::SetDisabledColor(TColor Value) {
+    SetField(FDisabledColor, Value, [this] { NotifyControls(fckDisabledColor); });
+}
+
+void TVrelFrameController::SetFocusColor(TColor Value) {
+    SetField(FFocusColor, Value, [this] { NotifyControls(fckFocusColor); });
+}
+
+void TVrelFrameController::SetFrameColor(TColor Value) {
+    SetField(FFrameColor, Value, [this] { NotifyControls(fckFrameColor); });
+}
+
+void TVrelFrameController::SetFrameHotColor(TColor Value) {
+    SetField(FFrameHotColor, Value, [this] { NotifyControls(fckFrameHotColor); });
+}
+
+void TVrelFrameController::SetFrameHotStyle(TFrameStyle Value) {
+    SetField(FFrameHotStyle, Value, [this] { NotifyControls(fckFrameHotStyle); });
+}
+
+void TVrelFrameController::SetFrameSides(TSides Value) {
+    SetField(FFrameSides, Value, [this] { NotifyControls(fckFrameSides); });
+}
+
+void TVrelFrameController::SetFrameStyle(TFrameStyle Value) {
+    SetField(FFrameStyle, Value, [this] { NotifyControls(fckFrameStyle); });
+}
+
+void TVrelFrameController::SetFrameVisible(bool Value) {
+    SetField(FFrameVisible, Value, [this] { NotifyControls(fckFrameVisible); });
+}
+
+void TVrelFrameController::SetFramingPreference(TFramingPreference Value) {
+    SetField(FFramingPreference, Value, [this] { NotifyControls(fckFramingPreference); });
+}
 
 void TVrelFrameController::SetFrameHotTrack(bool Value) {
     if (FFrameHotTrack == Value) return;
@@ -208,9 +233,7 @@ void TVrelFrameController::SetFrameHotTrack(bool Value) {
 }
 
 void TVrelFrameController::SetRegIniFile(TVrelRegIniFile* Value) {
-    if (FRegIniFile == Value) return;
-    FRegIniFile = Value;
-    if (Value) Value->FreeNotification(this);
+    SetField(FRegIniFile, Value, [&] { if (Value) Value->FreeNotification(this); });
 }
 
 void TVrelFrameController::Assign(TPersistent* Source) {
@@ -220,26 +243,21 @@ void TVrelFrameController::Assign(TPersistent* Source) {
         return;
     }
     BeginUpdate();
-    try {
-        SetColor(src->FColor);
-        SetDisabledColor(src->FDisabledColor);
-        SetFlatButtonColor(src->FFlatButtonColor);
-        SetFlatButtons(src->FFlatButtons);
-        SetFocusColor(src->FFocusColor);
-        SetFrameColor(src->FFrameColor);
-        SetFrameHotColor(src->FFrameHotColor);
-        SetFrameHotStyle(src->FFrameHotStyle);
-        SetFrameHotTrack(src->FFrameHotTrack);
-        SetFrameSides(src->FFrameSides);
-        SetFrameStyle(src->FFrameStyle);
-        SetFrameVisible(src->FFrameVisible);
-        SetFramingPreference(src->FFramingPreference);
-        SetParentColor(src->FParentColor);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto done = Finally([&] { EndUpdate(); });
+    SetColor(src->FColor);
+    SetDisabledColor(src->FDisabledColor);
+    SetFlatButtonColor(src->FFlatButtonColor);
+    SetFlatButtons(src->FFlatButtons);
+    SetFocusColor(src->FFocusColor);
+    SetFrameColor(src->FFrameColor);
+    SetFrameHotColor(src->FFrameHotColor);
+    SetFrameHotStyle(src->FFrameHotStyle);
+    SetFrameHotTrack(src->FFrameHotTrack);
+    SetFrameSides(src->FFrameSides);
+    SetFrameStyle(src->FFrameStyle);
+    SetFrameVisible(src->FFrameVisible);
+    SetFramingPreference(src->FFramingPreference);
+    SetParentColor(src->FParentColor);
 }
 
 void TVrelFrameController::Loaded() {

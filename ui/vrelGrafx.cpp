@@ -2,7 +2,10 @@
 
 #include "Controls.h"
 #include "FormsImpl.h"
+#include "DCGuard.h"
+#include "Owned.h"
 #include "Windows.h"
+#include "f_DebugIntf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,90 +230,78 @@ void DrawGradientRect(TCanvas* Canvas, const TRect& R, TGradientDirection Direct
     const TColor c1 = ColorToRGB(StartColor), c2 = ColorToRGB(StopColor);
     const int W = std::abs(R.right - R.left), H = std::abs(R.bottom - R.top);
     if (W == 0 || H == 0) return;
-    TBitmap* bmp = New<TBitmap>();
-    try {
-        bmp->SetSize(W, H);
-        TCanvas* c = bmp->GetCanvas();
-        c->GetPen()->SetWidth(1);
-        c->GetPen()->SetStyle(psClear);
-        c->GetPen()->SetMode(pmCopy);
-        c->GetBrush()->SetStyle(bsSolid);
-        HDC dc = c->GetHandle();
-        switch (Direction) {
-            case gdDiagonalUp:
-            case gdDiagonalDown:
-                if (c1 == c2) {
-                    // A clear pen leaves a rectangle's right and bottom edge unfilled, so the
-                    // rectangle reaches one pixel past the bitmap.
-                    c->GetBrush()->SetColor(c1);
-                    c->Rectangle(0, 0, W + 1, H + 1);
-                } else {
-                    FillDiagonalBands(dc, Direction == gdDiagonalUp ? W : -W, H, c1, c2, Granularity);
-                }
-                break;
-            case gdHorizontalEnd:
-                LinearBands(dc, false, -1, H, c1, c2, Granularity);
-                TileByDoubling(dc, 0, 0, W, H, 8, H, SRCCOPY);
-                break;
-            case gdHorizontalCenter:
-                LinearBands(dc, false, H / 2, H, c1, c2, Granularity);
-                TileByDoubling(dc, 0, 0, W, H, 8, H, SRCCOPY);
-                break;
-            case gdVerticalEnd:
-                LinearBands(dc, true, -1, W, c1, c2, Granularity);
-                TileByDoubling(dc, 0, 0, W, H, W, 8, SRCCOPY);
-                break;
-            case gdVerticalCenter:
-                // The x axis explicitly: a centre at column 0 (a 1-pixel-wide rectangle)
-                // is still a column.
-                LinearBands(dc, true, W / 2, W, c1, c2, Granularity);
-                TileByDoubling(dc, 0, 0, W, H, W, 8, SRCCOPY);
-                break;
-            case gdHorizontalBox:
-                FillBoxQuadrant(dc, W, H, W >> 2, 0, c1, c2, Granularity);
-                MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
-                break;
-            case gdVerticalBox:
-                FillBoxQuadrant(dc, W, H, 0, H >> 2, c1, c2, Granularity);
-                MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
-                break;
-            case gdSquareBox:
-                FillBoxQuadrant(dc, W, H, 0, 0, c1, c2, Granularity);
-                MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
-                break;
-            case gdBigSquareBox:
-                FillBoxQuadrant(dc, W, H, W >> 2, H >> 2, c1, c2, Granularity);
-                MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
-                break;
-        }
-        Canvas->Draw(R.left, R.top, bmp);
-    } catch (...) {
-        bmp->Free();
-        throw;
+    auto owned = MakeOwned<TBitmap>();
+    TBitmap* bmp = owned.get();
+    bmp->SetSize(W, H);
+    TCanvas* c = bmp->GetCanvas();
+    c->GetPen()->SetWidth(1);
+    c->GetPen()->SetStyle(psClear);
+    c->GetPen()->SetMode(pmCopy);
+    c->GetBrush()->SetStyle(bsSolid);
+    HDC dc = c->GetHandle();
+    switch (Direction) {
+        case gdDiagonalUp:
+        case gdDiagonalDown:
+            if (c1 == c2) {
+                // A clear pen leaves a rectangle's right and bottom edge unfilled, so the
+                // rectangle reaches one pixel past the bitmap.
+                c->GetBrush()->SetColor(c1);
+                c->Rectangle(0, 0, W + 1, H + 1);
+            } else {
+                FillDiagonalBands(dc, Direction == gdDiagonalUp ? W : -W, H, c1, c2, Granularity);
+            }
+            break;
+        case gdHorizontalEnd:
+            LinearBands(dc, false, -1, H, c1, c2, Granularity);
+            TileByDoubling(dc, 0, 0, W, H, 8, H, SRCCOPY);
+            break;
+        case gdHorizontalCenter:
+            LinearBands(dc, false, H / 2, H, c1, c2, Granularity);
+            TileByDoubling(dc, 0, 0, W, H, 8, H, SRCCOPY);
+            break;
+        case gdVerticalEnd:
+            LinearBands(dc, true, -1, W, c1, c2, Granularity);
+            TileByDoubling(dc, 0, 0, W, H, W, 8, SRCCOPY);
+            break;
+        case gdVerticalCenter:
+            // The x axis explicitly: a centre at column 0 (a 1-pixel-wide rectangle)
+            // is still a column.
+            LinearBands(dc, true, W / 2, W, c1, c2, Granularity);
+            TileByDoubling(dc, 0, 0, W, H, W, 8, SRCCOPY);
+            break;
+        case gdHorizontalBox:
+            FillBoxQuadrant(dc, W, H, W >> 2, 0, c1, c2, Granularity);
+            MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
+            break;
+        case gdVerticalBox:
+            FillBoxQuadrant(dc, W, H, 0, H >> 2, c1, c2, Granularity);
+            MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
+            break;
+        case gdSquareBox:
+            FillBoxQuadrant(dc, W, H, 0, 0, c1, c2, Granularity);
+            MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
+            break;
+        case gdBigSquareBox:
+            FillBoxQuadrant(dc, W, H, W >> 2, H >> 2, c1, c2, Granularity);
+            MirrorQuadrant(dc, 0, 0, W, H, SRCCOPY);
+            break;
     }
-    bmp->Free();
+    Canvas->Draw(R.left, R.top, bmp);
 }
 
 void DrawBackgroundPictureOn(HDC DC, const TRect& ClientRect, TGraphic* Graphic, bool Stretch, bool Transparent) {
-    TCanvas* c = New<TCanvas>();
-    try {
-        c->SetHandle(DC);
-        if (Stretch) {
-            c->StretchDraw(ClientRect, Graphic);
-        } else {
-            if (!Transparent) {
-                c->GetBrush()->SetColor(0xFFFFFF);
-                c->FillRect(c->GetClipRect());
-            }
-            c->Draw(0, 0, Graphic);
+    auto c = MakeOwned<TCanvas>();
+    c->SetHandle(DC);
+    auto handBack = Finally([&] { c->SetHandle(0); });
+    if (Stretch) {
+        c->StretchDraw(ClientRect, Graphic);
+    } else {
+        if (!Transparent) {
+            c->GetBrush()->SetColor(0xFFFFFF);
+            c->FillRect(c->GetClipRect());
         }
-    } catch (...) {
-        c->SetHandle(0);
-        c->Free();
-        throw;
+        c->Draw(0, 0, Graphic);
     }
-    c->SetHandle(0);
-    c->Free();
 }
 
 static bool SkipsOwnBufferedPaint(TWinControl* Control, HDC DC) {
@@ -351,22 +342,20 @@ void PaintParentBackground(TWinControl* Control, HDC DC, bool InvalidateParent) 
     const int cw = parent->GetClientWidth(), ch = parent->GetClientHeight();
     const bool parentBuffered = parent->GetDoubleBuffered();
     const bool designing = Control->IsDesigning();
-    const int saved = SaveDC(DC);
-    try {
+    {
+        TSavedDC saved(DC);
         ShiftToParent(DC, Control, cw, ch);
         HWND ph = parent->GetHandle();
         if (designing) {
-            try {
-                SendParentPaint(ph, DC, parentBuffered);
-            } catch (...) {
-            }
+            // A parent that fails to paint at design time leaves the background blank.
+            LogExceptions("PaintParentBackground", [&] { SendParentPaint(ph, DC, parentBuffered); });
         } else {
             // Only the surface from the device origin on is ever copied, so it need not be
             // larger than the parent's client area (and never larger than the cap).
-            HDC mem = CreateCompatibleDC(0);
-            HBITMAP section = 0;
+            TMemoryDC mem;
+            TGdiObject section;
             void* bits = nullptr;
-            if (mem) {
+            if (mem.Dc()) {
                 BITMAPINFO bi{};
                 bi.bmiHeader.biSize = 40;
                 bi.bmiHeader.biWidth = std::clamp(cw, 1, kBufferWidth);
@@ -374,33 +363,18 @@ void PaintParentBackground(TWinControl* Control, HDC DC, bool InvalidateParent) 
                 bi.bmiHeader.biPlanes = 1;
                 bi.bmiHeader.biBitCount = 32;
                 bi.bmiHeader.biCompression = BI_RGB;
-                section = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, 0, 0);
+                section.Reset(CreateDIBSection(mem.Dc(), &bi, DIB_RGB_COLORS, &bits, 0, 0));
             }
-            HGDIOBJ oldBitmap = 0;
-            try {
-                if (mem && section && bits) {
-                    oldBitmap = SelectObject(mem, section);
-                    ShiftToParent(mem, Control, cw, ch);
-                    SendParentPaint(ph, mem, parentBuffered);
-                    BitBlt(DC, 0, 0, cw, ch, mem, 0, 0, SRCCOPY);
-                } else {
-                    SendParentPaint(ph, DC, parentBuffered);
-                }
-            } catch (...) {
-                if (oldBitmap) SelectObject(mem, oldBitmap);
-                if (section) DeleteObject(section);
-                if (mem) DeleteDC(mem);
-                throw;
+            if (mem.Dc() && section.Get() && bits) {
+                TSelectObject selected(mem.Dc(), section.Get());
+                ShiftToParent(mem.Dc(), Control, cw, ch);
+                SendParentPaint(ph, mem.Dc(), parentBuffered);
+                BitBlt(DC, 0, 0, cw, ch, mem.Dc(), 0, 0, SRCCOPY);
+            } else {
+                SendParentPaint(ph, DC, parentBuffered);
             }
-            if (oldBitmap) SelectObject(mem, oldBitmap);
-            if (section) DeleteObject(section);
-            if (mem) DeleteDC(mem);
         }
-    } catch (...) {
-        RestoreDC(DC, saved);
-        throw;
     }
-    RestoreDC(DC, saved);
     if (InvalidateParent && !dynamic_cast<TCustomControl*>(parent) && !dynamic_cast<TCustomForm*>(parent) && !designing)
         parent->Invalidate();
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "DCGuard.h"
 #include "FormsImpl.h"
+#include "Owned.h"
+#include "SetField.h"
 #include "TypInfo.h"
 #include "WinGdi.h"
 
@@ -173,24 +176,17 @@ bool TVrelCustomPanel::SeeThrough() const {
 
 void TVrelCustomPanel::PaintNonClient() {
     if (!FHandle) return;
-    HDC dc = GetWindowDC(FHandle);
-    if (!dc) return;
-    try {
-        FNCCanvas->SetHandle(dc);
-        RECT wr{};
-        GetWindowRect(FHandle, &wr);
-        TRect r = Rect(0, 0, wr.right - wr.left, wr.bottom - wr.top);
-        TColor parentColor = FParent ? FParent->GetColor() : FColor;
-        DrawPanelFrame(FNCCanvas, r, FBorderOuter, FBorderInner, FBorderWidth, FBorderSides, FBevelWidth,
-                       FBorderColor, FBorderHighlight, FBorderShadow, FFlatColor, FFlatColorAdjustment, FColor,
-                       parentColor, SeeThrough());
-    } catch (...) {
-        FNCCanvas->SetHandle(0);
-        ReleaseDC(FHandle, dc);
-        throw;
-    }
-    FNCCanvas->SetHandle(0);
-    ReleaseDC(FHandle, dc);
+    TWindowDC dc(FHandle, TWindowDC::Whole);
+    if (!dc.Dc()) return;
+    FNCCanvas->SetHandle(dc.Dc());
+    auto handBack = Finally([&] { FNCCanvas->SetHandle(0); });
+    RECT wr{};
+    GetWindowRect(FHandle, &wr);
+    TRect r = Rect(0, 0, wr.right - wr.left, wr.bottom - wr.top);
+    TColor parentColor = FParent ? FParent->GetColor() : FColor;
+    DrawPanelFrame(FNCCanvas, r, FBorderOuter, FBorderInner, FBorderWidth, FBorderSides, FBevelWidth, FBorderColor,
+                   FBorderHighlight, FBorderShadow, FFlatColor, FFlatColorAdjustment, FColor, parentColor,
+                   SeeThrough());
 }
 
 void TVrelCustomPanel::WMNCPaint(TMessage& Message) {
@@ -278,26 +274,20 @@ void TVrelCustomPanel::CMMouseEnter(TMessage& Message) {
     // events follow the mouse over the panel and its children alike.
     TNotifyEvent saved = OnMouseEnter;
     OnMouseEnter = nullptr;
-    try {
+    {
+        auto restore = Finally([&] { OnMouseEnter = saved; });
         TCustomControl::CMMouseEnter(Message);
-    } catch (...) {
-        OnMouseEnter = saved;
-        throw;
     }
-    OnMouseEnter = saved;
     if (!IsDesigning()) MouseEnter();
 }
 
 void TVrelCustomPanel::CMMouseLeave(TMessage& Message) {
     TNotifyEvent saved = OnMouseLeave;
     OnMouseLeave = nullptr;
-    try {
+    {
+        auto restore = Finally([&] { OnMouseLeave = saved; });
         TCustomControl::CMMouseLeave(Message);
-    } catch (...) {
-        OnMouseLeave = saved;
-        throw;
     }
-    OnMouseLeave = saved;
     MouseLeave();
 }
 
@@ -319,31 +309,26 @@ void TVrelCustomPanel::CMDockClient(TMessage& Message) {
         return;
     }
     FDocking = true;
-    try {
-        if (auto* c = reinterpret_cast<TControl*>(Message.WParam)) {
-            int h = c->GetHeight(), w = c->GetWidth();
-            switch (FAlign) {
-                case alTop:
-                    if (FHeight == 0) SetHeight(h);
-                    break;
-                case alBottom:
-                    if (FHeight == 0) TCustomControl::SetBounds(FLeft, FTop - h, FWidth, h);
-                    break;
-                case alLeft:
-                    if (FWidth == 0) SetWidth(w);
-                    break;
-                case alRight:
-                    if (FWidth == 0) TCustomControl::SetBounds(FLeft - w, FTop, w, FHeight);
-                    break;
-                default: break;
-            }
+    auto done = Finally([&] { FDocking = false; });
+    if (auto* c = reinterpret_cast<TControl*>(Message.WParam)) {
+        int h = c->GetHeight(), w = c->GetWidth();
+        switch (FAlign) {
+            case alTop:
+                if (FHeight == 0) SetHeight(h);
+                break;
+            case alBottom:
+                if (FHeight == 0) TCustomControl::SetBounds(FLeft, FTop - h, FWidth, h);
+                break;
+            case alLeft:
+                if (FWidth == 0) SetWidth(w);
+                break;
+            case alRight:
+                if (FWidth == 0) TCustomControl::SetBounds(FLeft - w, FTop, w, FHeight);
+                break;
+            default: break;
         }
-        TCustomControl::CMDockClient(Message);
-    } catch (...) {
-        FDocking = false;
-        throw;
     }
-    FDocking = false;
+    TCustomControl::CMDockClient(Message);
 }
 
 bool TVrelCustomPanel::CanAutoSize(int& NewWidth, int& NewHeight) {
@@ -558,42 +543,104 @@ void TVrelCustomPanel::DefineProperties(TFiler* Filer) {
 // ---------------------------------------------------------------------------
 // Setters
 
-#define TVREL_PANEL_SETTER(Name, Type, After)          \
-    void TVrelCustomPanel::Set##Name(Type Value) {     \
-        if (F##Name == Value) return;                  \
-        F##Name = Value;                               \
-        After;                                         \
-    }
+void TVrelCustomPanel::SetAlignmentVertical(TAlignmentVertical Value) {
+    SetField(FAlignmentVertical, Value, [this] { Invalidate(); });
+}
 
-TVREL_PANEL_SETTER(AlignmentVertical, TAlignmentVertical, Invalidate())
-TVREL_PANEL_SETTER(BevelWidth, TVrelBevelWidth, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderInner, TFrameStyleEx, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderOuter, TFrameStyleEx, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderSides, TSides, (Realign(), RedrawFrame()))
-TVREL_PANEL_SETTER(BorderColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(BorderHighlight, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(BorderShadow, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(FlatColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(FlatColorAdjustment, int, RedrawFrame())
-TVREL_PANEL_SETTER(GradientColorStart, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GradientColorStop, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GradientDirection, TGradientDirection, RedrawFrame())
-TVREL_PANEL_SETTER(GridColor, TColor, RedrawFrame())
-TVREL_PANEL_SETTER(GridStyle, TVrelGridStyle, RedrawFrame())
-TVREL_PANEL_SETTER(GridXSize, Word, RedrawFrame())
-TVREL_PANEL_SETTER(GridYSize, Word, RedrawFrame())
-TVREL_PANEL_SETTER(ShowGrid, bool, RedrawFrame())
-TVREL_PANEL_SETTER(ThemeAware, bool, Invalidate())
-TVREL_PANEL_SETTER(UseGradients, bool, RedrawFrame())
+void TVrelCustomPanel::SetBevelWidth(TVrelBevelWidth Value) {
+    SetField(FBevelWidth, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
 
-#undef TVREL_PANEL_SETTER
+void TVrelCustomPanel::SetBorderInner(TFrameStyleEx Value) {
+    SetField(FBorderInner, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderOuter(TFrameStyleEx Value) {
+    SetField(FBorderOuter, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderSides(TSides Value) {
+    SetField(FBorderSides, Value, [this] {
+        Realign();
+        RedrawFrame();
+    });
+}
+
+void TVrelCustomPanel::SetBorderColor(TColor Value) {
+    SetField(FBorderColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetBorderHighlight(TColor Value) {
+    SetField(FBorderHighlight, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetBorderShadow(TColor Value) {
+    SetField(FBorderShadow, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetFlatColor(TColor Value) {
+    SetField(FFlatColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetFlatColorAdjustment(int Value) {
+    SetField(FFlatColorAdjustment, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientColorStart(TColor Value) {
+    SetField(FGradientColorStart, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientColorStop(TColor Value) {
+    SetField(FGradientColorStop, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGradientDirection(TGradientDirection Value) {
+    SetField(FGradientDirection, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridColor(TColor Value) {
+    SetField(FGridColor, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridStyle(TVrelGridStyle Value) {
+    SetField(FGridStyle, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridXSize(Word Value) {
+    SetField(FGridXSize, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetGridYSize(Word Value) {
+    SetField(FGridYSize, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetShowGrid(bool Value) {
+    SetField(FShowGrid, Value, [this] { RedrawFrame(); });
+}
+
+void TVrelCustomPanel::SetThemeAware(bool Value) {
+    SetField(FThemeAware, Value, [this] { Invalidate(); });
+}
+
+void TVrelCustomPanel::SetUseGradients(bool Value) {
+    SetField(FUseGradients, Value, [this] { RedrawFrame(); });
+}
 
 void TVrelCustomPanel::SetTransparent(bool Value) {
-    if (FTransparent == Value) return;
-    FTransparent = Value;
-    UpdateOpaque();
-    Invalidate();
-    for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Invalidate();
+    SetField(FTransparent, Value, [this] {
+        UpdateOpaque();
+        Invalidate();
+        for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Invalidate();
+    });
 }
 
 void TVrelPanel::SetAlignment(TAlignment Value) {
@@ -602,9 +649,7 @@ void TVrelPanel::SetAlignment(TAlignment Value) {
 }
 
 void TVrelPanel::SetBackgroundOptions(TVrelPicOptions Value) {
-    if (FBackgroundOptions == Value) return;
-    FBackgroundOptions = Value;
-    Invalidate();
+    SetField(FBackgroundOptions, Value, [this] { Invalidate(); });
 }
 
 void TVrelPanel::SetBackgroundPicture(TPicture* Value) {
@@ -713,13 +758,10 @@ void TVrelPanelDockManager::DrawVerticalCaption(TCanvas* Canvas, const String& C
     HDC dc = Canvas->GetHandle();
     UINT saved = GetTextAlign(dc);
     SetTextAlign(dc, TA_BASELINE);
-    try {
-        Canvas->GetFont()->SetHandle(CreateRotatedFont(FCaptionFont, 90));
-        Canvas->GetFont()->SetColor(clCaptionText);
-        Canvas->TextRect(R, R.right - 2, R.bottom - 3, Caption);
-    } catch (...) {
-        SetTextAlign(Canvas->GetHandle(), saved);
-        throw;
-    }
-    SetTextAlign(Canvas->GetHandle(), saved);
+    // The canvas may change its context while it draws: the alignment goes back to
+    // the one it has at the end.
+    auto restore = Finally([&] { SetTextAlign(Canvas->GetHandle(), saved); });
+    Canvas->GetFont()->SetHandle(CreateRotatedFont(FCaptionFont, 90));
+    Canvas->GetFont()->SetColor(clCaptionText);
+    Canvas->TextRect(R, R.right - 2, R.bottom - 3, Caption);
 }

@@ -25,11 +25,16 @@ struct TState {
     std::function<void(const ModuleLibHost::TFormShowRequest&)> FormShowHandler;
     std::function<void(void*)> SkinCtrlsHandler;
     std::function<void(const ModuleLibHost::TBalloonRequest&)> BalloonHandler;
+    std::function<void()> CloseBalloonHandler;
+    std::function<void()> CloseSplashHandler;
+    std::map<std::string, std::string> UserConfig;
     std::vector<ModuleLibHost::TFormShowRequest> FormShowRequests;
     std::vector<void*> SkinnedForms;
     std::vector<ModuleLibHost::TBalloonRequest> BalloonRequests;
     int CloseSplashCount = 0;
     int CloseBalloonCount = 0;
+    bool RecordCalls = false;
+    std::vector<std::string> Calls;
 };
 
 std::mutex& Lock() {
@@ -62,6 +67,14 @@ auto Read(F&& Get) {
     return Get(State());
 }
 
+// A read that a test may want to see in order: the call's name goes to the log.
+template <class F>
+auto Read(const char* Call, F&& Get) {
+    std::lock_guard<std::mutex> G(Lock());
+    if (State().RecordCalls) State().Calls.push_back(Call);
+    return Get(State());
+}
+
 template <class F>
 void Write(F&& Set) {
     std::lock_guard<std::mutex> G(Lock());
@@ -78,59 +91,66 @@ const void* FindRecord(const std::map<std::string, std::vector<uint8_t>>& Map, c
 // ---------------------------------------------------------------------------
 // The library's functions. Records handed out stay valid until the host replaces them.
 
-HWND GetAppHandle() { return Read([](TState& S) { return S.AppHandle; }); }
-HWND GetMainFrameHandle() { return Read([](TState& S) { return S.MainFrameHandle; }); }
+HWND GetAppHandle() { return Read(__func__, [](TState& S) { return S.AppHandle; }); }
+HWND GetMainFrameHandle() { return Read(__func__, [](TState& S) { return S.MainFrameHandle; }); }
 int32_t GetAppPath(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.AppPath; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.AppPath; }), Buffer, Size);
 }
 int32_t GetCurFuncCode(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.CurFuncCode; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.CurFuncCode; }), Buffer, Size);
 }
 int32_t GetCurSubAppCode(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.CurSubAppCode; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.CurSubAppCode; }), Buffer, Size);
 }
 const void* GetSubAppMoudleByPath(const char* FileName) {
-    return Read([&](TState& S) { return FindRecord(S.SubAppOfFile, FileName); });
+    return Read(__func__, [&](TState& S) { return FindRecord(S.SubAppOfFile, FileName); });
 }
 int32_t GetSubAppPath(const char* Code, char* Buffer, int32_t Size) {
-    std::string Path = Read([&](TState& S) {
+    std::string Path = Read(__func__, [&](TState& S) {
         auto It = S.SubAppPath.find(Code ? Code : "");
         return It == S.SubAppPath.end() ? std::string() : It->second;
     });
     return OutText(Path, Buffer, Size);
 }
 const void* GetpSubAppInfo(const char* Code) {
-    return Read([&](TState& S) { return FindRecord(S.SubAppInfo, Code); });
+    return Read(__func__, [&](TState& S) { return FindRecord(S.SubAppInfo, Code); });
 }
-intptr_t GetCurParentForm() { return Read([](TState& S) { return S.CurParentForm; }); }
-intptr_t GetnwMainFrameParentForm() { return Read([](TState& S) { return S.MainFrameParentForm; }); }
-void* GetUserInfoVO() { return Read([](TState& S) { return S.UserInfoVO; }); }
-void* GetCompanyInfoVO() { return Read([](TState& S) { return S.CompanyInfoVO; }); }
+intptr_t GetCurParentForm() { return Read(__func__, [](TState& S) { return S.CurParentForm; }); }
+intptr_t GetnwMainFrameParentForm() { return Read(__func__, [](TState& S) { return S.MainFrameParentForm; }); }
+void* GetUserInfoVO() { return Read(__func__, [](TState& S) { return S.UserInfoVO; }); }
+void* GetCompanyInfoVO() { return Read(__func__, [](TState& S) { return S.CompanyInfoVO; }); }
+int32_t GetUserConfigParam(const char* Name, char* Buffer, int32_t Size) {
+    std::string Value = Read(__func__, [&](TState& S) {
+        auto It = S.UserConfig.find(Name ? Name : "");
+        return It == S.UserConfig.end() ? std::string() : It->second;
+    });
+    return OutText(Value, Buffer, Size);
+}
 
 int32_t gsSysSkinScheme(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.Skin.Scheme; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.Skin.Scheme; }), Buffer, Size);
 }
-int32_t giSysFontCharSet() { return Read([](TState& S) { return S.Skin.FontCharSet; }); }
-int32_t giSysFontSize() { return Read([](TState& S) { return S.Skin.FontSize; }); }
-uint32_t gclSysFontColor() { return Read([](TState& S) { return S.Skin.SysFontColor; }); }
-uint32_t gclModuleBackColor() { return Read([](TState& S) { return S.Skin.ModuleBackColor; }); }
-uint32_t gclModuleToolBarColor() { return Read([](TState& S) { return S.Skin.ModuleToolBarColor; }); }
+int32_t giSysFontCharSet() { return Read(__func__, [](TState& S) { return S.Skin.FontCharSet; }); }
+int32_t giSysFontSize() { return Read(__func__, [](TState& S) { return S.Skin.FontSize; }); }
+uint32_t gclSysFontColor() { return Read(__func__, [](TState& S) { return S.Skin.SysFontColor; }); }
+uint32_t gclModuleBackColor() { return Read(__func__, [](TState& S) { return S.Skin.ModuleBackColor; }); }
+uint32_t gclModuleToolBarColor() { return Read(__func__, [](TState& S) { return S.Skin.ModuleToolBarColor; }); }
 int32_t gclFormTitleBarBackImg(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.Skin.TitleBarBackImg; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.Skin.TitleBarBackImg; }), Buffer, Size);
 }
 BOOL gclFormTitleBarBackImgStretch() {
-    return Read([](TState& S) { return S.Skin.TitleBarBackImgStretch ? TRUE : FALSE; });
+    return Read(__func__, [](TState& S) { return S.Skin.TitleBarBackImgStretch ? TRUE : FALSE; });
 }
 int32_t gclFormTitleBarLogImg(char* Buffer, int32_t Size) {
-    return OutText(Read([](TState& S) { return S.Skin.TitleBarLogImg; }), Buffer, Size);
+    return OutText(Read(__func__, [](TState& S) { return S.Skin.TitleBarLogImg; }), Buffer, Size);
 }
-uint32_t gclFormTitleFontColor() { return Read([](TState& S) { return S.Skin.TitleFontColor; }); }
-uint32_t gclFormBottomBarColor() { return Read([](TState& S) { return S.Skin.BottomBarColor; }); }
+uint32_t gclFormTitleFontColor() { return Read(__func__, [](TState& S) { return S.Skin.TitleFontColor; }); }
+uint32_t gclFormBottomBarColor() { return Read(__func__, [](TState& S) { return S.Skin.BottomBarColor; }); }
 
 // The calls below hand something to the host: the handler runs outside the lock, so
 // it may call back into the library. A handler's exception never reaches the module.
 void SetSkinSchemeCtrls(void* Form) {
-    auto Handler = Read([&](TState& S) {
+    auto Handler = Read(__func__, [&](TState& S) {
         S.SkinnedForms.push_back(Form);
         return S.SkinCtrlsHandler;
     });
@@ -161,7 +181,14 @@ void ModuleFormShowProc(intptr_t Parent, void* Form, const char* Params, intptr_
 }
 
 void CloseSplash() {
-    Write([](TState& S) { ++S.CloseSplashCount; });
+    auto Handler = Read([](TState& S) {
+        ++S.CloseSplashCount;
+        return S.CloseSplashHandler;
+    });
+    if (Handler) try {
+            Handler();
+        } catch (...) {
+        }
 }
 
 void DoPopupBalloon(const char* Text, const char* Title, int32_t X, int32_t Y, void* HostBlock, int32_t HostValue,
@@ -188,7 +215,14 @@ void DoPopupBalloon(const char* Text, const char* Title, int32_t X, int32_t Y, v
 }
 
 void DoCloseBalloon() {
-    Write([](TState& S) { ++S.CloseBalloonCount; });
+    auto Handler = Read([](TState& S) {
+        ++S.CloseBalloonCount;
+        return S.CloseBalloonHandler;
+    });
+    if (Handler) try {
+            Handler();
+        } catch (...) {
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -255,8 +289,34 @@ void SetUserInfoVO(void* Value) {
 void SetCompanyInfoVO(void* Value) {
     Write([&](TState& S) { S.CompanyInfoVO = Value; });
 }
+void RecordCalls(bool On) {
+    Write([&](TState& S) {
+        S.RecordCalls = On;
+        S.Calls.clear();
+    });
+}
+std::vector<std::string> Calls() {
+    return Read([](TState& S) { return S.Calls; });
+}
 void SetSkin(const TSkin& Skin) {
     Write([&](TState& S) { S.Skin = Skin; });
+}
+TSkin GetSkin() {
+    return Read([](TState& S) { return S.Skin; });
+}
+void SetUserConfigParam(const std::string& Name, const std::string& Value) {
+    Write([&](TState& S) {
+        if (Value.empty())
+            S.UserConfig.erase(Name);
+        else
+            S.UserConfig[Name] = Value;
+    });
+}
+void SetCloseBalloonHandler(std::function<void()> Handler) {
+    Write([&](TState& S) { S.CloseBalloonHandler = std::move(Handler); });
+}
+void SetCloseSplashHandler(std::function<void()> Handler) {
+    Write([&](TState& S) { S.CloseSplashHandler = std::move(Handler); });
 }
 void SetFormShowHandler(std::function<void(const TFormShowRequest&)> Handler) {
     Write([&](TState& S) { S.FormShowHandler = std::move(Handler); });

@@ -272,7 +272,8 @@ Region EffectiveClip(const DCObj& dc) {
     return r;
 }
 
-bool MakeTarget(DCObj& dc, Target& t) {
+bool MakeTarget(DCObj& dc, Target& t, bool reading) {
+    if (!reading) dc.drawn = true;
     if (dc.memory) {
         if (!dc.st.bitmap || !dc.st.bitmap->bits) return false;
         t.bits = dc.st.bitmap->bits;
@@ -288,16 +289,47 @@ bool MakeTarget(DCObj& dc, Target& t) {
         t.h = dc.extH;
         t.mono = false;
     }
-    if (!dc.visRgn && !dc.st.clip) {
-        t.clip.assign(1, RECT{0, 0, t.w, t.h});
-        t.clipBox = t.clip[0];
-        if (t.w <= 0 || t.h <= 0) t.clip.clear();
+    POINT o = DeviceToSurfaceOffset(dc);
+    // Clips of one rectangle (the usual case) are intersected without building regions:
+    // every blit and fill of a control's paint makes a target.
+    auto single = [](const Region& r, RECT& box) {
+        if (r.Empty()) {
+            box = RECT{};
+            return true;
+        }
+        if (r.Bands().size() != 1 || r.Bands()[0].spans.size() != 1) return false;
+        box = r.Box();
+        return true;
+    };
+    RECT box{0, 0, t.w, t.h}, part;
+    bool simple = true;
+    if (dc.visRgn) {
+        if ((simple = single(*dc.visRgn, part)))
+            box = RECT{std::max(box.left, part.left), std::max(box.top, part.top), std::min(box.right, part.right),
+                       std::min(box.bottom, part.bottom)};
+    }
+    if (simple && dc.st.clip) {
+        if ((simple = single(*dc.st.clip, part))) {
+            // The box is within the surface, so the clamped results fit.
+            box = RECT{LONG(std::max<int64_t>(box.left, int64_t(part.left) + o.x)),
+                       LONG(std::max<int64_t>(box.top, int64_t(part.top) + o.y)),
+                       LONG(std::min<int64_t>(box.right, int64_t(part.right) + o.x)),
+                       LONG(std::min<int64_t>(box.bottom, int64_t(part.bottom) + o.y))};
+        }
+    }
+    if (simple) {
+        if (box.right > box.left && box.bottom > box.top) {
+            t.clip.assign(1, box);
+            t.clipBox = box;
+        } else {
+            t.clip.clear();
+            t.clipBox = RECT{};
+        }
     } else {
         Region r = EffectiveClip(dc);
         t.clip = r.Rects();
         t.clipBox = r.Box();
     }
-    POINT o = DeviceToSurfaceOffset(dc);
     if (!Sane({dc.st.viewportOrg.x, dc.st.viewportOrg.y, dc.st.windowOrg.x, dc.st.windowOrg.y, o.x, o.y})) return false;
     POINT l = LogicalToDeviceOffset(dc.st);
     t.ox = o.x + l.x;
@@ -452,21 +484,43 @@ BOOL GdiFlush() { return TRUE; }
     DCState& s = dc->st;     \
     (void)s
 
-#define DC_ORIGIN(Setter, Getter, field)             \
-    BOOL Setter(HDC hdc, int x, int y, POINT* old) { \
-        DC_OR(FALSE);                                \
-        if (!Sane({x, y})) return FALSE;             \
-        if (old) *old = s.field;                     \
-        s.field = POINT{x, y};                       \
-        return TRUE;                                 \
-    }                                                \
-    BOOL Getter(HDC hdc, POINT* pt) {                \
-        DC_OR(FALSE);                                \
-        if (pt) *pt = s.field;                       \
-        return TRUE;                                 \
-    }
+namespace {
 
-DC_ORIGIN(SetViewportOrgEx, GetViewportOrgEx, viewportOrg)
+// The origin field's value into *old, then the new origin; false for no context or an
+// origin beyond what coordinates can hold.
+BOOL SetOrigin(HDC hdc, POINT DCState::*field, int x, int y, POINT* old) {
+    DC_OR(FALSE);
+    if (!Sane({x, y})) return FALSE;
+    if (old) *old = s.*field;
+    s.*field = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetOrigin(HDC hdc, POINT DCState::*field, POINT* pt) {
+    DC_OR(FALSE);
+    if (pt) *pt = s.*field;
+    return TRUE;
+}
+
+// Sets one attribute and answers the one it replaced; Invalid for no context.
+template <class T>
+T ExchangeAttribute(HDC hdc, T DCState::*field, T v, T invalid) {
+    DC_OR(invalid);
+    T old = s.*field;
+    s.*field = v;
+    return old;
+}
+
+template <class T>
+T GetAttribute(HDC hdc, T DCState::*field, T invalid) {
+    DC_OR(invalid);
+    return s.*field;
+}
+
+}  // namespace
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) { return SetOrigin(hdc, &DCState::viewportOrg, x, y, old); }
+BOOL GetViewportOrgEx(HDC hdc, POINT* pt) { return GetOrigin(hdc, &DCState::viewportOrg, pt); }
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     DC_OR(FALSE);
     if (!Sane({int64_t(s.viewportOrg.x) + dx, int64_t(s.viewportOrg.y) + dy})) return FALSE;
@@ -475,7 +529,8 @@ BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
     s.viewportOrg.y += dy;
     return TRUE;
 }
-DC_ORIGIN(SetWindowOrgEx, GetWindowOrgEx, windowOrg)
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) { return SetOrigin(hdc, &DCState::windowOrg, x, y, old); }
+BOOL GetWindowOrgEx(HDC hdc, POINT* pt) { return GetOrigin(hdc, &DCState::windowOrg, pt); }
 BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
     DC_OR(FALSE);
     if (!pts && count > 0) return FALSE;
@@ -496,56 +551,42 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
     }
     return TRUE;
 }
-DC_ORIGIN(SetBrushOrgEx, GetBrushOrgEx, brushOrg)
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return SetOrigin(hdc, &DCState::brushOrg, x, y, old); }
+BOOL GetBrushOrgEx(HDC hdc, POINT* pt) { return GetOrigin(hdc, &DCState::brushOrg, pt); }
 
-#define DC_SETTER(Name, Getter, Type, field, invalid) \
-    Type Name(HDC hdc, Type v) {                      \
-        DC_OR(invalid);                               \
-        Type old = s.field;                           \
-        s.field = v;                                  \
-        return old;                                   \
-    }                                                 \
-    Type Getter(HDC hdc) {                            \
-        DC_OR(invalid);                               \
-        return s.field;                               \
-    }
-
-DC_SETTER(SetTextColor, GetTextColor, COLORREF, textColor, CLR_INVALID)
-DC_SETTER(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
-DC_SETTER(SetTextCharacterExtra, GetTextCharacterExtra, int, charExtra, int(0x80000000))
+COLORREF SetTextColor(HDC hdc, COLORREF v) { return ExchangeAttribute<COLORREF>(hdc, &DCState::textColor, v, CLR_INVALID); }
+COLORREF GetTextColor(HDC hdc) { return GetAttribute<COLORREF>(hdc, &DCState::textColor, CLR_INVALID); }
+COLORREF SetBkColor(HDC hdc, COLORREF v) { return ExchangeAttribute<COLORREF>(hdc, &DCState::bkColor, v, CLR_INVALID); }
+COLORREF GetBkColor(HDC hdc) { return GetAttribute<COLORREF>(hdc, &DCState::bkColor, CLR_INVALID); }
+int SetTextCharacterExtra(HDC hdc, int v) { return ExchangeAttribute<int>(hdc, &DCState::charExtra, v, int(0x80000000)); }
+int GetTextCharacterExtra(HDC hdc) { return GetAttribute<int>(hdc, &DCState::charExtra, int(0x80000000)); }
 
 // An out-of-range mode is refused with 0 and leaves the DC as it was.
-#define DC_MODE_SETTER(Name, Getter, field, valid) \
-    int Name(HDC hdc, int mode) {                   \
-        DC_OR(0);                                   \
-        if (!(valid)) return 0;                     \
-        int old = s.field;                          \
-        s.field = mode;                             \
-        return old;                                 \
-    }                                               \
-    int Getter(HDC hdc) {                           \
-        DC_OR(0);                                   \
-        return s.field;                             \
-    }
-
-DC_MODE_SETTER(SetBkMode, GetBkMode, bkMode, mode == TRANSPARENT || mode == OPAQUE)
-DC_MODE_SETTER(SetROP2, GetROP2, rop2, mode >= R2_BLACK && mode <= R2_WHITE)
-DC_MODE_SETTER(SetStretchBltMode, GetStretchBltMode, stretchMode, mode >= BLACKONWHITE && mode <= HALFTONE)
-DC_MODE_SETTER(SetPolyFillMode, GetPolyFillMode, polyFillMode, mode == ALTERNATE || mode == WINDING)
-
-COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
-    DC_OR(CLR_INVALID);
-    COLORREF old = s.dcBrushColor;
-    s.dcBrushColor = c;
-    return old;
+int SetBkMode(HDC hdc, int mode) {
+    if (!(mode == TRANSPARENT || mode == OPAQUE)) return 0;
+    return ExchangeAttribute<int>(hdc, &DCState::bkMode, mode, 0);
 }
-COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
-    DC_OR(CLR_INVALID);
-    COLORREF old = s.dcPenColor;
-    s.dcPenColor = c;
-    return old;
+int GetBkMode(HDC hdc) { return GetAttribute<int>(hdc, &DCState::bkMode, 0); }
+int SetROP2(HDC hdc, int mode) {
+    if (!(mode >= R2_BLACK && mode <= R2_WHITE)) return 0;
+    return ExchangeAttribute<int>(hdc, &DCState::rop2, mode, 0);
 }
-DC_SETTER(SetTextAlign, GetTextAlign, UINT, textAlign, UINT(GDI_ERROR))
+int GetROP2(HDC hdc) { return GetAttribute<int>(hdc, &DCState::rop2, 0); }
+int SetStretchBltMode(HDC hdc, int mode) {
+    if (!(mode >= BLACKONWHITE && mode <= HALFTONE)) return 0;
+    return ExchangeAttribute<int>(hdc, &DCState::stretchMode, mode, 0);
+}
+int GetStretchBltMode(HDC hdc) { return GetAttribute<int>(hdc, &DCState::stretchMode, 0); }
+int SetPolyFillMode(HDC hdc, int mode) {
+    if (!(mode == ALTERNATE || mode == WINDING)) return 0;
+    return ExchangeAttribute<int>(hdc, &DCState::polyFillMode, mode, 0);
+}
+int GetPolyFillMode(HDC hdc) { return GetAttribute<int>(hdc, &DCState::polyFillMode, 0); }
+
+COLORREF SetDCBrushColor(HDC hdc, COLORREF c) { return ExchangeAttribute<COLORREF>(hdc, &DCState::dcBrushColor, c, CLR_INVALID); }
+COLORREF SetDCPenColor(HDC hdc, COLORREF c) { return ExchangeAttribute<COLORREF>(hdc, &DCState::dcPenColor, c, CLR_INVALID); }
+UINT SetTextAlign(HDC hdc, UINT v) { return ExchangeAttribute<UINT>(hdc, &DCState::textAlign, v, UINT(GDI_ERROR)); }
+UINT GetTextAlign(HDC hdc) { return GetAttribute<UINT>(hdc, &DCState::textAlign, UINT(GDI_ERROR)); }
 
 // ---------------------------------------------------------------------------
 // Clipping
@@ -1102,7 +1143,13 @@ BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
     }
     if (view) *view = v;
     if (origin) *origin = DeviceToSurfaceOffset(*dc);
+    dc->drawn = true;  // the caller may write through the pixels
     return TRUE;
+}
+
+BOOL GdiSurfaceDCDrawn(HDC hdc) {
+    auto dc = GetDCObj(hdc);
+    return dc && dc->drawn ? TRUE : FALSE;
 }
 
 BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {

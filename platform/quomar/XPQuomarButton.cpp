@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "SetField.h"
 #include "XPQuomar.h"
 
 TModalSpeedButton::TModalSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(New<TBitmap>()) {
@@ -13,19 +14,12 @@ TModalSpeedButton::TModalSpeedButton(TComponent* AOwner) : TGraphicControl(AOwne
 
 TModalSpeedButton::~TModalSpeedButton() { FGlyph->Free(); }
 
-#define XP_SETTER(Name, Field, Type)                 \
-    void TModalSpeedButton::Set##Name(Type Value) { \
-        if (Field == Value) return;                  \
-        Field = Value;                               \
-        Invalidate();                                \
-    }
-XP_SETTER(ButtonStyle, FButtonStyle, Byte)
-XP_SETTER(DownColor, FDownColor, TColor)
-XP_SETTER(HotTrackColor, FHotTrackColor, TColor)
-XP_SETTER(LightColor, FLightColor, TColor)
-XP_SETTER(ShadowColor, FShadowColor, TColor)
-XP_SETTER(Toggled, FToggled, bool)
-#undef XP_SETTER
+void TModalSpeedButton::SetButtonStyle(Byte Value) { SetField(FButtonStyle, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetDownColor(TColor Value) { SetField(FDownColor, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetHotTrackColor(TColor Value) { SetField(FHotTrackColor, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetLightColor(TColor Value) { SetField(FLightColor, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetShadowColor(TColor Value) { SetField(FShadowColor, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetToggled(bool Value) { SetField(FToggled, Value, [this] { Invalidate(); }); }
 
 void TModalSpeedButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 

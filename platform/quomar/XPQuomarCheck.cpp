@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "SetField.h"
 #include "XPQuomar.h"
 
 // ---------------------------------------------------------------------------
@@ -37,20 +38,13 @@ void TXPQuomarCustomCheck::KeyPress(char& Key) {
     }
 }
 
-#define XP_SETTER(Name, Field, Type) \
-    void TXPQuomarCustomCheck::Set##Name(Type Value) { \
-        if (Field == Value) return;                    \
-        Field = Value;                                 \
-        Invalidate();                                  \
-    }
-XP_SETTER(Alignment, FAlignment, TAlignment)
-XP_SETTER(InnerColor, FInnerColor, TColor)
-XP_SETTER(MouseOutInnerColor, FMouseOutInnerColor, TColor)
-XP_SETTER(HookColor, FHookColor, TColor)
-XP_SETTER(BorderColor, FBorderColor, TColor)
-XP_SETTER(MouseInBorderColor, FMouseInBorderColor, TColor)
-XP_SETTER(Transparent, FTransparent, bool)
-#undef XP_SETTER
+void TXPQuomarCustomCheck::SetAlignment(TAlignment Value) { SetField(FAlignment, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetInnerColor(TColor Value) { SetField(FInnerColor, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetMouseOutInnerColor(TColor Value) { SetField(FMouseOutInnerColor, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetHookColor(TColor Value) { SetField(FHookColor, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetBorderColor(TColor Value) { SetField(FBorderColor, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetMouseInBorderColor(TColor Value) { SetField(FMouseInBorderColor, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetTransparent(bool Value) { SetField(FTransparent, Value, [this] { Invalidate(); }); }
 
 void TXPQuomarCustomCheck::SetThumbWidth(int Value) {
     Value = std::clamp(Value, 7, 64);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Gbk.h"
+#include "SetField.h"
 #include "XPQuomar.h"
 
 namespace {
@@ -86,15 +87,11 @@ TXPQuomaEditEx::TXPQuomaEditEx(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TXPQuomaEditEx::SetReadOnly(bool Value) {
-    if (FReadOnly == Value) return;
-    FReadOnly = Value;
-    Invalidate();
+    SetField(FReadOnly, Value, [this] { Invalidate(); });
 }
 
 void TXPQuomaEditEx::SetAlignment(TAlignment Value) {
-    if (FAlignment == Value) return;
-    FAlignment = Value;
-    Invalidate();
+    SetField(FAlignment, Value, [this] { Invalidate(); });
 }
 
 void TXPQuomaEditEx::SetBorderColor(TColor Value) {

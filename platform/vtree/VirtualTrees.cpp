@@ -106,6 +106,15 @@ void TVirtualTreeColumn::SetOptions(TVTColumnOptions Value) {
     FOwner->GetHeader()->GetTreeview()->UpdateAutoSizeColumn();
 }
 
+void TVirtualTreeColumn::SetPosition(TColumnIndex Value) {
+    std::vector<TVirtualTreeColumn*>& order = FOwner->FOrder;
+    Value = std::clamp<TColumnIndex>(Value, 0, static_cast<TColumnIndex>(order.size()) - 1);
+    if (Value == FPosition) return;
+    order.erase(order.begin() + FPosition);
+    order.insert(order.begin() + Value, this);
+    Changed();
+}
+
 int TVirtualTreeColumn::GetLeft() const {
     if (FOptions.Contains(coFixed) && FOptions.Contains(coVisible)) return FLeft;
     return FLeft + FOwner->GetHeader()->GetTreeview()->GetOffsetX();
@@ -120,7 +129,9 @@ TVirtualTreeColumns::~TVirtualTreeColumns() {
 TVirtualTreeColumn* TVirtualTreeColumns::Add() {
     auto* c = new TVirtualTreeColumn(this);
     c->FIndex = GetCount();
+    c->FPosition = GetCount();
     FItems.push_back(c);
+    FOrder.push_back(c);
     UpdatePositions();
     FHeader->GetTreeview()->HeaderChanged();
     FHeader->GetTreeview()->UpdateAutoSizeColumn();
@@ -130,11 +141,13 @@ TVirtualTreeColumn* TVirtualTreeColumns::Add() {
 void TVirtualTreeColumns::Clear() {
     std::vector<TVirtualTreeColumn*> old;
     old.swap(FItems);
+    FOrder.clear();
     for (TVirtualTreeColumn* c : old) delete c;
     // The header's indexes refer to columns that are gone.
     FHeader->FSortColumn = NoColumn;
     TBaseVirtualTree* tree = FHeader->GetTreeview();
     tree->FFocusedColumn = NoColumn;
+    tree->FDropColumn = NoColumn;
     if (tree->IsEditing()) tree->CancelEditNode();
     tree->HeaderChanged();
 }
@@ -147,7 +160,9 @@ TVirtualTreeColumn* TVirtualTreeColumns::GetItem(TColumnIndex Index) const {
 
 void TVirtualTreeColumns::UpdatePositions() {
     int left = 0;
-    for (TVirtualTreeColumn* c : FItems) {
+    for (size_t p = 0; p < FOrder.size(); ++p) {
+        TVirtualTreeColumn* c = FOrder[p];
+        c->FPosition = static_cast<TColumnIndex>(p);
         c->FLeft = left;
         if (c->FOptions.Contains(coVisible)) left += c->FWidth;
     }
@@ -176,11 +191,21 @@ TColumnIndex TVirtualTreeColumns::ColumnFromPosition(const TPoint& P, bool) cons
     return NoColumn;
 }
 
-TColumnIndex TVirtualTreeColumns::GetFirstVisibleColumn() const { return GetNextVisibleColumn(-1); }
+TColumnIndex TVirtualTreeColumns::ColumnAtPosition(TColumnIndex Position) const {
+    if (Position < 0 || Position >= static_cast<TColumnIndex>(FOrder.size())) return NoColumn;
+    return FOrder[static_cast<size_t>(Position)]->FIndex;
+}
+
+TColumnIndex TVirtualTreeColumns::GetFirstVisibleColumn() const {
+    for (TVirtualTreeColumn* c : FOrder)
+        if (c->GetOptions().Contains(coVisible)) return c->FIndex;
+    return InvalidColumn;
+}
 
 TColumnIndex TVirtualTreeColumns::GetNextVisibleColumn(TColumnIndex Column) const {
-    for (int i = std::max(-1, Column) + 1; i < GetCount(); ++i)
-        if (FItems[static_cast<size_t>(i)]->GetOptions().Contains(coVisible)) return i;
+    if (!IsValidColumn(Column)) return Column < 0 ? GetFirstVisibleColumn() : InvalidColumn;
+    for (size_t p = static_cast<size_t>(FItems[static_cast<size_t>(Column)]->FPosition) + 1; p < FOrder.size(); ++p)
+        if (FOrder[p]->GetOptions().Contains(coVisible)) return FOrder[p]->FIndex;
     return InvalidColumn;
 }
 
@@ -838,6 +863,11 @@ void TBaseVirtualTree::SetMargin(int Value) {
 }
 void TBaseVirtualTree::SetTextMargin(int Value) {
     FTextMargin = std::max(0, Value);
+    Invalidate();
+}
+void TBaseVirtualTree::SetIndent(Cardinal Value) {
+    if (Value == FIndent) return;
+    FIndent = std::min<Cardinal>(Value, 10000);
     Invalidate();
 }
 void TBaseVirtualTree::SetLineStyle(TVTLineStyle Value) {

@@ -313,8 +313,12 @@ public:
     explicit TVirtualTreeColumn(TVirtualTreeColumns* Owner);
 
     TColumnIndex GetIndex() const { return FIndex; }
-    // Display position; columns are shown in index order.
-    TColumnIndex GetPosition() const { return FIndex; }
+    // Display position, 0 for the leftmost; a new column comes last. Setting it moves
+    // the column there (the columns between shift by one); the index stays, so cell
+    // texts, hit tests and events keep naming the column by index. Clamped to
+    // 0..Count-1.
+    TColumnIndex GetPosition() const { return FPosition; }
+    void SetPosition(TColumnIndex Value);
     const String& GetText() const { return FText; }
     void SetText(const String& Value);
     int GetWidth() const { return FWidth; }
@@ -349,6 +353,7 @@ private:
     void Changed();
     TVirtualTreeColumns* FOwner;
     TColumnIndex FIndex = 0;
+    TColumnIndex FPosition = 0;
     int FLeft = 0;  // unscrolled, kept by the owner
     String FText;
     int FWidth = 50;
@@ -380,6 +385,9 @@ public:
     void GetColumnBounds(TColumnIndex Column, int& Left, int& Right) const;
     // The visible column under P (client coordinates), NoColumn where there is none.
     TColumnIndex ColumnFromPosition(const TPoint& P, bool Relative = true) const;
+    // The column shown at a display position, NoColumn outside 0..Count-1.
+    TColumnIndex ColumnAtPosition(TColumnIndex Position) const;
+    // Visible columns in display order.
     TColumnIndex GetFirstVisibleColumn() const;
     TColumnIndex GetNextVisibleColumn(TColumnIndex Column) const;
     bool IsValidColumn(TColumnIndex Column) const { return Column >= 0 && Column < GetCount(); }
@@ -393,6 +401,7 @@ private:
     void UpdatePositions();
     TVTHeader* FHeader;
     std::vector<TVirtualTreeColumn*> FItems;
+    std::vector<TVirtualTreeColumn*> FOrder;  // by display position
 };
 
 enum THeaderOption {
@@ -537,6 +546,8 @@ using TVTCompareEvent = TEvent<TBaseVirtualTree*, PVirtualNode, PVirtualNode, TC
 using TVTHeaderClickEvent = TEvent<TVTHeader*, TColumnIndex, TMouseButton, TShiftState, int, int>;
 using TVTHeaderMouseMoveEvent = TEvent<TVTHeader*, TShiftState, int, int>;
 using TVTHeaderNotifyEvent = TEvent<TVTHeader*, TColumnIndex>;
+// The dragged column (its index) and the display position it had before the drop.
+using TVTHeaderDraggedEvent = TEvent<TVTHeader*, TColumnIndex, TColumnIndex>;
 using TVTBeforeCellPaintEvent = TEvent<TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TRect>;
 using TVTAfterCellPaintEvent = TEvent<TBaseVirtualTree*, TCanvas*, PVirtualNode, TColumnIndex, TRect>;
 using TVTAdvancedHeaderPaintEvent = TEvent<TVTHeader*, THeaderPaintInfo&, THeaderPaintElements>;
@@ -622,7 +633,9 @@ public:
 
     // --- sorting: a stable merge sort of the children of Node (nil: the root), all
     // levels for SortTree. DoInit initialises the nodes first. An exception of the
-    // comparer leaves the order as it was.
+    // comparer leaves the order as it was. While the comparer runs every node keeps
+    // the Index it had when the sort began (a comparer may look up keys by it); the
+    // indexes take the new order only when the sort ends.
     void Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
     void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
 
@@ -665,6 +678,10 @@ public:
     void SetMargin(int Value);
     int GetTextMargin() const { return FTextMargin; }
     void SetTextMargin(int Value);
+    // Pixels per level by which the main column's check image and text move right;
+    // under toShowRoot the top-level rows take one level too.
+    Cardinal GetIndent() const { return FIndent; }
+    void SetIndent(Cardinal Value);
     TVTLineStyle GetLineStyle() const { return FLineStyle; }
     void SetLineStyle(TVTLineStyle Value);
     TCheckImageKind GetCheckImageKind() const { return FCheckImageKind; }
@@ -702,6 +719,10 @@ public:
     TVTHeaderClickEvent OnHeaderClick;
     TVTHeaderMouseMoveEvent OnHeaderMouseMove;
     TVTHeaderNotifyEvent OnColumnResize;
+    // A column was dropped at a new display position by header dragging (hoDrag and
+    // the column's coDraggable; a press moved 5 pixels or more, released over the
+    // header). A drag is no header click.
+    TVTHeaderDraggedEvent OnHeaderDragged;
     TVTBeforeCellPaintEvent OnBeforeCellPaint;
     TVTAfterCellPaintEvent OnAfterCellPaint;
     TVTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
@@ -765,6 +786,8 @@ private:
     int RangeX() const;
     TRect CellRect(PVirtualNode Node, TColumnIndex Column);
     TRect CheckRect(const TRect& Cell) const;
+    int MainIndent() const;                  // of a row's main-column cell
+    TRect Indented(const TRect& Cell) const;  // a main-column cell after the indent
     bool ShowsCheck(PVirtualNode Node) const;
 
     void PaintHeader(TCanvas* Canvas, const TRect& Clip);
@@ -797,6 +820,10 @@ private:
     void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void HeaderDblClick(int X);
     bool SetHeaderCursor();
+    // Where a header drag released at X would drop: the column beside which it goes
+    // (NoColumn: nowhere) and whether after it.
+    TColumnIndex HeaderDropTarget(int X, bool& After) const;
+    void SetHeaderDropMark(TColumnIndex Column, bool After);
     TPoint FLastMouse;
 
     TVirtualNode FRoot;
@@ -827,6 +854,7 @@ private:
     Cardinal FDefaultNodeHeight = 18;
     int FMargin = 4;
     int FTextMargin = 4;
+    Cardinal FIndent = 18;
     TVTLineStyle FLineStyle = lsDotted;
     TCheckImageKind FCheckImageKind = ckLightCheck;
     TBorderStyle FBorderStyle = bsSingle;
@@ -839,11 +867,13 @@ private:
     THintAnimationType FHintAnimation = hatSystemDefault;
 
     // Mouse tracking.
-    enum class TTrack { None, Header, HeaderResize, Check, Nodes, ScrollBar };
+    enum class TTrack { None, Header, HeaderResize, HeaderDrag, Check, Nodes, ScrollBar };
     TTrack FTrack = TTrack::None;
     TColumnIndex FTrackColumn = NoColumn;
     int FTrackStartX = 0;
     int FTrackStartWidth = 0;
+    TColumnIndex FDropColumn = NoColumn;  // the drop mark of a header drag
+    bool FDropAfter = false;
     PVirtualNode FCheckNode = nullptr;
     bool FSuppressClick = false;
     bool FBarVertical = false;  // the bar whose thumb is dragged

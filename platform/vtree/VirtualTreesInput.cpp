@@ -8,6 +8,7 @@ namespace {
 constexpr UINT_PTR EditTimer = 1;
 constexpr int ResizeGrip = 3;  // pixels either side of a column's right edge
 constexpr int WheelScrollLines = 3;
+constexpr int HeaderDragThreshold = 5;  // pixels a press moves before it drags the column
 
 }  // namespace
 
@@ -112,7 +113,9 @@ bool TBaseVirtualTree::SetHeaderCursor() {
 TColumnIndex TBaseVirtualTree::HeaderResizeColumnAt(int X) const {
     TVirtualTreeColumns* cols = FHeader->GetColumns();
     TColumnIndex found = NoColumn;
-    for (int i = 0; i < cols->GetCount(); ++i) {
+    // In display order: where two grips overlap the rightmost column wins.
+    for (int p = 0; p < cols->GetCount(); ++p) {
+        TColumnIndex i = cols->ColumnAtPosition(p);
         TVirtualTreeColumn* c = cols->GetItem(i);
         TVTColumnOptions o = c->GetOptions();
         if (!o.Contains(coVisible) || !o.Contains(coResizable)) continue;
@@ -135,6 +138,35 @@ void TBaseVirtualTree::HeaderMouseDown(TMouseButton Button, TShiftState, int X, 
     }
     FTrack = TTrack::Header;
     FTrackColumn = FHeader->GetColumns()->ColumnFromPosition(Point(X, 0));
+    FTrackStartX = X;
+}
+
+TColumnIndex TBaseVirtualTree::HeaderDropTarget(int X, bool& After) const {
+    TVirtualTreeColumns* cols = FHeader->GetColumns();
+    After = false;
+    TColumnIndex col = cols->ColumnFromPosition(Point(X, 0));
+    if (col == NoColumn) {
+        // Beyond the ends: before the first or after the last visible column.
+        TColumnIndex first = cols->GetFirstVisibleColumn(), last = first;
+        for (TColumnIndex c = first; c >= 0; c = cols->GetNextVisibleColumn(c)) last = c;
+        if (first < 0) return NoColumn;
+        int l, r;
+        cols->GetColumnBounds(first, l, r);
+        if (X < l) return first;
+        After = true;
+        return last;
+    }
+    int l, r;
+    cols->GetColumnBounds(col, l, r);
+    After = X >= (l + r) / 2;
+    return col;
+}
+
+void TBaseVirtualTree::SetHeaderDropMark(TColumnIndex Column, bool After) {
+    if (Column == FDropColumn && After == FDropAfter) return;
+    FDropColumn = Column;
+    FDropAfter = After;
+    FHeader->Invalidate();
 }
 
 void TBaseVirtualTree::HeaderDblClick(int X) {
@@ -246,6 +278,25 @@ void TBaseVirtualTree::HandleMouseUp(TMouseButton Button, TShiftState Shift, int
             break;
         }
         case TTrack::HeaderResize: FSuppressClick = true; break;
+        case TTrack::HeaderDrag: {
+            FSuppressClick = true;
+            SetHeaderDropMark(NoColumn, false);
+            // Released off the header: the drag is given up.
+            if (Y < 0 || Y >= RowsTop()) break;
+            TVirtualTreeColumns* cols = FHeader->GetColumns();
+            if (!cols->IsValidColumn(FTrackColumn)) break;
+            bool after = false;
+            TColumnIndex target = HeaderDropTarget(X, after);
+            if (target < 0 || target == FTrackColumn) break;
+            TVirtualTreeColumn* dragged = cols->GetItem(FTrackColumn);
+            TColumnIndex from = dragged->GetPosition(), at = cols->GetItem(target)->GetPosition();
+            // The dragged column leaves its place first: a target to its right moves left by one.
+            TColumnIndex to = at + (after ? 1 : 0) - (from < at ? 1 : 0);
+            if (to == from) break;
+            dragged->SetPosition(to);
+            OnHeaderDragged(FHeader, FTrackColumn, from);
+            break;
+        }
         default: break;
     }
 }
@@ -261,7 +312,16 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
         if (cols->IsValidColumn(FTrackColumn)) cols->GetItem(FTrackColumn)->SetWidth(FTrackStartWidth + X - FTrackStartX);
         return;
     }
-    if (FTrack == TTrack::Header || (FTrack == TTrack::None && Y >= 0 && Y < RowsTop())) {
+    if (FTrack == TTrack::Header && std::abs(X - FTrackStartX) >= HeaderDragThreshold &&
+        FHeader->GetOptions().Contains(hoDrag) && FHeader->GetColumns()->IsValidColumn(FTrackColumn) &&
+        FHeader->GetColumns()->GetItem(FTrackColumn)->GetOptions().Contains(coDraggable))
+        FTrack = TTrack::HeaderDrag;
+    if (FTrack == TTrack::HeaderDrag) {
+        bool after = false;
+        TColumnIndex target = Y >= 0 && Y < RowsTop() ? HeaderDropTarget(X, after) : NoColumn;
+        SetHeaderDropMark(target == FTrackColumn ? NoColumn : target, after);
+    }
+    if (FTrack == TTrack::Header || FTrack == TTrack::HeaderDrag || (FTrack == TTrack::None && Y >= 0 && Y < RowsTop())) {
         OnHeaderMouseMove(FHeader, Shift, X, Y);
         return;
     }
@@ -269,7 +329,9 @@ void TBaseVirtualTree::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TBaseVirtualTree::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (FTrack == TTrack::Header || FTrack == TTrack::HeaderResize || FTrack == TTrack::ScrollBar) return;
+    if (FTrack == TTrack::Header || FTrack == TTrack::HeaderResize || FTrack == TTrack::HeaderDrag ||
+        FTrack == TTrack::ScrollBar)
+        return;
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -68,7 +68,7 @@ void ZToTop(Wnd* w) {
     Wnd* p = W(w->parent);
     if (!p) return;
     auto& c = p->children;
-    c.erase(std::find(c.begin(), c.end(), w->handle));
+    if (auto self = std::find(c.begin(), c.end(), w->handle); self != c.end()) c.erase(self);
     auto pos = c.begin();
     if (w->parent == S().desktop && !(w->exStyle & WS_EX_TOPMOST)) {
         while (pos != c.end()) {
@@ -116,6 +116,9 @@ void ZPlace(Wnd* w, HWND insertAfter) {
         ZToTop(w);
         return;
     }
+    if (insertAfter != HWND_BOTTOM &&
+        (insertAfter == w->handle || std::find(c.begin(), c.end(), insertAfter) == c.end()))
+        return;  // itself, gone or not a sibling: the original leaves the order alone
     c.erase(std::find(c.begin(), c.end(), w->handle));
     if (insertAfter == HWND_BOTTOM) {
         if (topLevel) w->exStyle &= ~WS_EX_TOPMOST;
@@ -123,11 +126,6 @@ void ZPlace(Wnd* w, HWND insertAfter) {
         return;
     }
     auto it = std::find(c.begin(), c.end(), insertAfter);
-    if (it == c.end()) {
-        // Not a sibling: the original leaves the order alone.
-        ZToTop(w);
-        return;
-    }
     if (topLevel) {
         Wnd* a = W(insertAfter);
         if (a && (a->exStyle & WS_EX_TOPMOST)) w->exStyle |= WS_EX_TOPMOST;

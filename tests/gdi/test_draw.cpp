@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "DCGuard.h"
 #include "GdiTestUtil.h"
 
 // Fills leave alpha 0 on 32-bit sections, as the original did; the drop
@@ -407,4 +408,35 @@ TEST(GdiBlit, TransparentBltSkipsTheKeyColour) {
     EXPECT_EQ(dst.At(0, 0), Px(1, 1, 1));
     EXPECT_EQ(dst.At(1, 0), Px(10, 20, 30, 255));
     EXPECT_EQ(dst.At(2, 0), Px(1, 1, 1));
+}
+
+// The guards give back what they took, in reverse order, also when the scope is left
+// by an exception.
+TEST(DCGuards, SelectionAndSavedStateComeBack) {
+    TestSurface s(10, 10);
+    HGDIOBJ before = GetCurrentObject(s.dc, OBJ_BRUSH);
+    HGDIOBJ brush = 0;
+    try {
+        TGdiObject own(CreateSolidBrush(RGB(1, 2, 3)));
+        brush = own.Get();
+        TSavedDC saved(s.dc);
+        TSelectObject selected(s.dc, own.Get());
+        SetViewportOrgEx(s.dc, 5, 5, nullptr);
+        EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), brush);
+        throw Exception("paint failed");
+    } catch (Exception&) {
+    }
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_BRUSH), before);
+    POINT org{1, 1};
+    GetViewportOrgEx(s.dc, &org);
+    EXPECT_EQ(org.x, 0);
+    EXPECT_EQ(GetObjectType(brush), 0u);  // deleted once it was selected out
+
+    HDC mem = 0;
+    {
+        TMemoryDC m;
+        mem = m.Dc();
+        EXPECT_NE(mem, 0u);
+    }
+    EXPECT_EQ(GetObjectType(mem), 0u);
 }

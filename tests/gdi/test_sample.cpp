@@ -5,6 +5,7 @@
 #include "GdiPlus.h"
 #include "GdiTestUtil.h"
 #include "Pictures.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ HBITMAP MakeBadge(HDC dc, int size) {
 
 }  // namespace
 
-// Draws a sample of everything into /tmp/gdi-sample.png, for looking at.
+// Draws a sample of everything into the gdi-sample sample, for looking at.
 TEST(GdiSample, WritesSampleSurface) {
     const int W = 480, H = 320;
     TestSurface s(W, H, 0);
@@ -156,7 +157,7 @@ TEST(GdiSample, WritesSampleSurface) {
     out.Width = W;
     out.Height = H;
     out.Pixels.assign(reinterpret_cast<uint8_t*>(s.bits), reinterpret_cast<uint8_t*>(s.bits) + size_t(W) * H * 4);
-    EncodePngFile(out, "/tmp/gdi-sample.png");  // without alpha: GDI leaves it 0
+    String path = SaveSample("gdi-sample", out);  // without alpha: GDI leaves it 0
     // A close-up of the text, four times enlarged, for checking the anti-aliasing.
     {
         TestSurface zoom(480, 320);
@@ -165,9 +166,9 @@ TEST(GdiSample, WritesSampleSurface) {
         z.Width = 480;
         z.Height = 320;
         z.Pixels.assign(reinterpret_cast<uint8_t*>(zoom.bits), reinterpret_cast<uint8_t*>(zoom.bits) + size_t(480) * 320 * 4);
-        EncodePngFile(z, "/tmp/gdi-sample-zoom.png");
+        SaveSample("gdi-sample-zoom", z);
     }
-    TRasterImage check = DecodePngFile("/tmp/gdi-sample.png");
+    TRasterImage check = DecodePngFile(path);
     EXPECT_EQ(check.Width, W);
     EXPECT_FALSE(check.HasAlpha);
 

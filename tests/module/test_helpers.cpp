@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Classes.h"
 #include "DateTime.h"
 #include "ModuleFixture.h"
 #include "SysUtils.h"
@@ -83,16 +84,64 @@ public:
     String Path;
 };
 
-TEST(Files, SaveAndLoadKeepTheBytesExactly) {
+TEST(Files, SaveAndLoadKeepTheTextExactly) {
     TempDir Dir;
     String File = Dir.Path + "/报告.txt";
-    String Content("a\0b\r\n中文", 10);
+    String Content("a\0b\r\n中文", 11);
     SaveStringToFile(Content, File);
     EXPECT_EQ(LoadStringFromFile(File), Content);
     SaveStringToFile("", File);  // replaces
     EXPECT_EQ(LoadStringFromFile(File), "");
     EXPECT_THROW(LoadStringFromFile(Dir.Path + "/missing.txt"), EFOpenError);
     EXPECT_THROW(SaveStringToFile("x", Dir.Path + "/no/such/dir/f.txt"), EFCreateError);
+}
+
+namespace {
+std::string RawBytes(const String& File) {
+    TFileStream* S = New<TFileStream>(File, fmOpenRead | fmShareDenyNone);
+    std::string B(static_cast<size_t>(S->Size()), '\0');
+    if (!B.empty()) S->ReadBuffer(B.data(), static_cast<Int64>(B.size()));
+    S->Free();
+    return B;
+}
+}  // namespace
+
+TEST(Files, OnDiskTheTextIsGbk) {
+    TempDir Dir;
+    String File = Dir.Path + "/gbk.txt";
+    struct Case {
+        const char* Name;
+        String Text;
+        std::string Bytes;  // in the file
+        String Back;        // loaded again
+    };
+    const Case Cases[] = {
+        {"Chinese", "中文", "\xD6\xD0\xCE\xC4", "中文"},
+        {"mixed with line breaks", "税额: 12.50\r\n", "\xCB\xB0\xB6\xEE: 12.50\r\n", "税额: 12.50\r\n"},
+        {"outside GBK becomes ?", "a\xF0\x9F\x98\x80" "b", "a?b", "a?b"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SaveStringToFile(C.Text, File);
+        EXPECT_EQ(RawBytes(File), C.Bytes);
+        EXPECT_EQ(LoadStringFromFile(File), C.Back);
+    }
+}
+
+TEST(Files, LoadingSharesTheFileWithReadersButNotWriters) {
+    TempDir Dir;
+    String File = Dir.Path + "/shared.txt";
+    SaveStringToFile("中文", File);
+    TFileStream* Reader = New<TFileStream>(File, fmOpenRead | fmShareDenyNone);
+    EXPECT_EQ(LoadStringFromFile(File), "中文");
+    Reader->Free();
+    TFileStream* Writer = New<TFileStream>(File, fmOpenReadWrite | fmShareDenyNone);
+    String Content = "kept";
+    EXPECT_THROW(LoadStringFromFile(File, Content), EFOpenError);
+    EXPECT_TRUE(Content.empty());
+    Writer->Free();
+    EXPECT_EQ(LoadStringFromFile(File), "中文");
 }
 
 class ResultTest : public HostTest {

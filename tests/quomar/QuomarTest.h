@@ -3,43 +3,17 @@
 // a bitmap.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "Clock.h"
-#include "FormsImpl.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "XPQuomar.h"
 
-class QuomarTest : public ::testing::Test {
+class QuomarTest : public FormTest {
 protected:
-    void SetUp() override {
-        Clock::UseManual();
-        App = VclApplication();
-        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(60, 60, 420, 300);
-        Form->SetColor(clWhite);
-    }
+    QuomarTest() : FormTest(Rect(60, 60, 480, 360)) {}
     void TearDown() override {
-        if (Form) Form->Free();
-        App->ProcessMessages();
-        App->OnException = nullptr;
-        Clock::UseReal();
+        FormTest::TearDown();
         EXPECT_TRUE(Reported.empty()) << Reported.front();
     }
-    template <class T>
-    T* Place(int X, int Y, int W, int H) {
-        T* c = New<T>(Form);
-        c->SetParent(Form);
-        c->SetBounds(X, Y, W, H);
-        return c;
-    }
-    void ShowForm() {
-        Form->Show();
-        Pump();
-    }
-    void Pump() { App->ProcessMessages(); }
     void Click(TControl* C, int X, int Y) {
         TPoint p = C->ClientToScreen(Point(X, Y));
         InjectClick(p.x, p.y);
@@ -59,15 +33,4 @@ protected:
         InjectText(Utf8);
         Pump();
     }
-    TBitmap* Snapshot() {
-        TBitmap* b = New<TBitmap>();
-        b->SetPixelFormat(pf32bit);
-        b->SetSize(Form->GetClientWidth(), Form->GetClientHeight());
-        Form->PaintTo(b->GetCanvas(), 0, 0);
-        return b;
-    }
-
-    TApplicationBase* App = nullptr;
-    TForm* Form = nullptr;
-    std::vector<String> Reported;
 };

@@ -3,6 +3,7 @@
 // the dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -96,13 +97,16 @@ TEST_F(CustomDlgTest, SkinPicturePathRule) {
     const char *Name;
     std::string Back, Logo;
     int BackWidth, LogoWidth; // what the title bar and the logo show afterwards
+    int AppPathAsked;         // by the skin step, beside the context's one call
   } Cases[] = {
-      {"built-in", "", "", DlgPictures::TitleBackgroundWidth, 16},
-      {"relative", "skin/title.png", "skin/logo.png", 5, 12},
+      {"built-in", "", "", DlgPictures::TitleBackgroundWidth, 16, 0},
+      {"relative", "skin/title.png", "skin/logo.png", 5, 12, 2},
       {"absolute", (Dir / "abs-title.png").string(),
-       (Dir / "abs-logo.png").string(), 7, 14},
-      {"missing", "skin/none.png", (Dir / "none.png").string(), DlgPictures::TitleBackgroundWidth, 16},
-      {"no picture", "not-a-picture.png", "not-a-picture.png", DlgPictures::TitleBackgroundWidth, 16},
+       (Dir / "abs-logo.png").string(), 7, 14, 0},
+      {"absolute and built-in", (Dir / "abs-title.png").string(), "", 7, 16, 0},
+      {"missing", "skin/none.png", (Dir / "none.png").string(), DlgPictures::TitleBackgroundWidth, 16, 2},
+      // The failed load ends the guarded picture step before the logo.
+      {"no picture", "not-a-picture.png", "not-a-picture.png", DlgPictures::TitleBackgroundWidth, 16, 1},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -113,7 +117,11 @@ TEST_F(CustomDlgTest, SkinPicturePathRule) {
     Skin.TitleFontColor = 0x00FFEE;
     Skin.BottomBarColor = 0x123456;
     ModuleLibHost::SetSkin(Skin);
+    ModuleLibHost::RecordCalls(true);
     auto *Dlg = New<Tfrm_CustomDlgNew>(Application);
+    auto Calls = ModuleLibHost::Calls();
+    ModuleLibHost::RecordCalls(false);
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "GetAppPath"), 1 + C.AppPathAsked);
     EXPECT_EQ(Dlg->pnl_Titile->GetBackgroundPicture()->GetGraphic()->GetWidth(),
               C.BackWidth);
     EXPECT_EQ(Dlg->btn_SysTitile->GetPngImg()->GetWidth(), C.LogoWidth);
@@ -122,6 +130,36 @@ TEST_F(CustomDlgTest, SkinPicturePathRule) {
     EXPECT_EQ(Dlg->pnl_bottom->GetColor(), 0x123456);
     Dlg->Free();
   }
+}
+
+TEST_F(CustomDlgTest, CreationLoadsTheContextThenAsksTheSkinInItsOrder) {
+  WritePng(Dir / "abs-logo.png", 14, 14);
+  ModuleLibHost::TSkin Skin;
+  Skin.TitleBarBackImg = "skin/title.png"; // relative: the folder is asked for
+  Skin.TitleBarLogImg = (Dir / "abs-logo.png").string(); // exists: nothing asked
+  ModuleLibHost::SetSkin(Skin);
+  ModuleLibHost::RecordCalls(true);
+  auto *Dlg = New<Tfrm_CustomDlgNew>(Application);
+  auto Calls = ModuleLibHost::Calls();
+  ModuleLibHost::RecordCalls(false);
+  auto Skinning = std::find(Calls.begin(), Calls.end(), "giSysFontCharSet");
+  ASSERT_NE(Skinning, Calls.end());
+  std::vector<std::string> Context(Calls.begin(), Skinning);
+  ASSERT_GE(Context.size(), 3u);
+  EXPECT_EQ(Context[0], "GetAppHandle");
+  EXPECT_EQ(Context[1], "GetMainFrameHandle");
+  EXPECT_EQ(Context[2], "GetAppPath");
+  EXPECT_EQ(std::count(Context.begin(), Context.end(), "GetAppPath"), 1);
+  EXPECT_EQ(Context.back(), "gsSysSkinScheme");
+  const std::vector<std::string> SkinStep{
+      "giSysFontCharSet",       "giSysFontSize",
+      "gclSysFontColor",        "gclModuleBackColor",
+      "gclFormTitleBarBackImgStretch", "gclFormTitleBarBackImg",
+      "GetAppPath",             "gclFormTitleBarLogImg",
+      "gclFormTitleFontColor",  "gclFormBottomBarColor",
+      "SetSkinSchemeCtrls"};
+  EXPECT_EQ(std::vector<std::string>(Skinning, Calls.end()), SkinStep);
+  Dlg->Free();
 }
 
 TEST_F(CustomDlgTest, SkinChangedReappliesAllSteps) {

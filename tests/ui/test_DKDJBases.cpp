@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "TestKit.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "Fakes.h"
@@ -463,20 +464,7 @@ TEST_F(DKDJBasesTest, ScreenshotOfABusinessDialogOverAPage) {
         Application->ProcessMessages();
     }
     DesktopImage Desk = CaptureDesktop();
-    TRasterImage Img;
-    Img.Width = 1024;
-    Img.Height = 700;
-    Img.Pixels.resize(size_t(Img.Width) * Img.Height * 4);
-    for (int Y = 0; Y < Img.Height; ++Y)
-        for (int X = 0; X < Img.Width; ++X) {
-            uint32_t P = Desk.At(X, Y);
-            uint8_t* D = Img.ScanLine(Y) + 4 * X;
-            D[0] = uint8_t(P);
-            D[1] = uint8_t(P >> 8);
-            D[2] = uint8_t(P >> 16);
-            D[3] = 255;
-        }
-    EncodePngFile(Img, "/tmp/dkdj-dialog.png");
+    SaveSample("dkdj-dialog", CropImage(Desk, Rect(0, 0, 1024, 700)));
     const int L = Dlg->GetLeft(), T = Dlg->GetTop(), R = L + Dlg->GetWidth(), B = T + Dlg->GetHeight();
     // The title bar is blue, the bottom bar its own colour, and the shadow darkens
     // the page just beside the dialog more than further away.

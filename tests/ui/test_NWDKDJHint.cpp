@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "TestKit.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "Fakes.h"
@@ -37,10 +38,6 @@ public:
     using TDrawHint::TDrawHint;
 };
 
-struct TBitmapFree {
-    void operator()(TBitmap* B) const { B->Free(); }
-};
-
 class DrawHintTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +55,7 @@ protected:
         Drawer.Measure(Surface->GetCanvas(), Text, S);
         return S;
     }
-    std::unique_ptr<TBitmap, TBitmapFree> Surface;
+    TOwned<TBitmap> Surface;
     TFont* Font = nullptr;
     TDrawHint Drawer;
 };
@@ -316,7 +313,7 @@ TEST_F(CustomHintTest, StandardDrawingWhileSwitchedOff) {
 
 // ---------------------------------------------------------------------------
 // The sample screen: a borderless dialog with its drop shadow over a painted page,
-// and a callout hint in each style (written to /tmp/chrome-sample.png).
+// and a callout hint in each style (saved as the chrome-sample sample).
 
 #include "Pictures.h"
 #include "f_ShadowFrame.h"
@@ -388,20 +385,7 @@ TEST_F(CustomHintTest, SampleScreen) {
     App->ProcessMessages();
 
     DesktopImage Screen = CaptureDesktop();
-    TRasterImage Img;
-    Img.Width = 800;
-    Img.Height = 460;
-    Img.Pixels.resize(size_t(Img.Width) * Img.Height * 4);
-    for (int Y = 0; Y < Img.Height; ++Y)
-        for (int X = 0; X < Img.Width; ++X) {
-            uint32_t P = Screen.At(X, Y);
-            uint8_t* D = Img.ScanLine(Y) + 4 * X;
-            D[0] = uint8_t(P);
-            D[1] = uint8_t(P >> 8);
-            D[2] = uint8_t(P >> 16);
-            D[3] = 255;
-        }
-    EncodePngFile(Img, "/tmp/chrome-sample.png");
+    SaveSample("chrome-sample", CropImage(Screen, Rect(0, 0, 800, 460)));
     // The shadow darkens the page beside the dialog, and fades out.
     EXPECT_LT(GetGValue(Screen.ColorAt(60 + 340 + 2, 150)), GetGValue(Screen.ColorAt(60 + 340 + 15, 150)) + 1);
     Classic->Free();

@@ -450,23 +450,92 @@ TEST_F(ShadowTest, AShadowOutlivingItsOwnersIsDetachedFromEach) {
     Free->Free();
 }
 
-TEST_F(ShadowTest, TheTemplateKeepsTheColourOfItsOneBuild) {
-    Shadow->SetShadowColor(clRed);  // before the template
-    Activate();
-    Shadow->SetShadowColor(clBlue);  // after it: no effect on rectangular images
-    for (int Size : {10, 100}) {
-        Shadow->BuildRectShadow(Size, Size);
+TEST_F(ShadowTest, ShadowsBuiltAfterAColourChangeTakeTheNewColour) {
+    // Premultiplied: the colour's own channels carry the alpha, the others nothing.
+    auto ExpectColour = [&](int Size, bool Red) {
         TBitmap* B = Shadow->GetShadowBitmap();
         int IW = Size + 32;
+        ASSERT_EQ(B->GetWidth(), IW);
         for (int Y = 0; Y < IW; ++Y)
             for (int X = 0; X < IW; ++X) {
                 if (X >= 16 && X < IW - 16 && Y >= 16 && Y < IW - 16) continue;
                 const uint8_t* P = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
-                // Premultiplied red: red carries the alpha, blue and green nothing.
-                ASSERT_EQ(P[0] | P[1], 0) << Size << " at " << X << "," << Y;
-                ASSERT_EQ(P[2], P[3]) << Size << " at " << X << "," << Y;
+                ASSERT_EQ(P[1], 0) << Size << " at " << X << "," << Y;
+                ASSERT_EQ(P[Red ? 0 : 2], 0) << Size << " at " << X << "," << Y;
+                ASSERT_EQ(P[Red ? 2 : 0], P[3]) << Size << " at " << X << "," << Y;
             }
+    };
+    Shadow->SetShadowColor(clRed);  // before the template
+    Activate();
+    Shadow->BuildRectShadow(100, 100);
+    ExpectColour(100, true);
+    Shadow->SetShadowColor(clBlue);  // after it
+    for (int Size : {10, 120}) {
+        SCOPED_TRACE(Size);
+        Shadow->BuildRectShadow(Size, Size);
+        ExpectColour(Size, false);
     }
+}
+
+TEST_F(ShadowTest, TheShadowStaysAroundTheOwnerThroughSizeOffsetAndPassiveMoves) {
+    Activate();
+    Owner->SetBounds(300, 200, 240, 160);
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+        RECT Expected;
+    };
+    const Step Steps[] = {
+        {"shrink without a position",
+         [&] { SetWindowPos(Owner->GetHandle(), 0, 0, 0, 180, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         Rect(284, 184, 284 + 212, 184 + 182)},
+        {"a new offset moves at once", [&] { Shadow->SetOffset(5); }, Rect(289, 189, 289 + 212, 189 + 182)},
+        {"growth without a position",
+         [&] { SetWindowPos(Owner->GetHandle(), 0, 0, 0, 200, 170, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
+         Rect(289, 189, 289 + 232, 189 + 202)},
+        {"a move while inactive",
+         [&] {
+             Shadow->SetActive(false);
+             Owner->SetBounds(400, 300, 200, 170);
+             Activate();
+         },
+         Rect(389, 289, 389 + 232, 289 + 202)},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Do();
+        EXPECT_EQ(ShadowRect(), S.Expected);
+        EXPECT_TRUE(IsWindowVisible(Sh()));
+        EXPECT_TRUE(DirectlyBelowOwner());
+    }
+}
+
+TEST_F(ShadowTest, AnOwnerInsideAnotherControlGetsNoImageAndNoCrash) {
+    TForm* Host = New<TForm>(nullptr);
+    Host->SetBounds(100, 100, 600, 400);
+    Host->Show();
+    TOwnerForm* Inner = New<TOwnerForm>(Host);
+    Inner->SetParent(Host);
+    Inner->SetBounds(20, 20, 200, 120);
+    Inner->Show();
+    TFormShadow* S = New<TFormShadow>(Inner);
+    S->SetOwnerForm(Inner);
+    S->SetActive(true);
+    Advance(20);
+    EXPECT_TRUE(S->GetActive());
+    SendMessage(Inner->GetHandle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Inner->SetBounds(30, 30, 300, 200);  // growth
+    Inner->SetBounds(30, 30, 100, 80);   // shrink
+    Advance(200);
+    Advance(5000);
+    EXPECT_EQ(S->GetShadowBitmap()->GetWidth(), 0);
+    // The windows of Host stay a list of distinct siblings.
+    std::vector<HWND> Kids;
+    for (HWND H = GetTopWindow(Host->GetHandle()); H && Kids.size() < 100; H = GetWindow(H, GW_HWNDNEXT))
+        Kids.push_back(H);
+    EXPECT_EQ(std::count(Kids.begin(), Kids.end(), Inner->GetHandle()), 1);
+    EXPECT_EQ(Kids.size(), 1u);
+    Host->Free();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestKit.h"
 #include "Clock.h"
 #include "FormsImpl.h"
 #include "Input.h"
@@ -75,11 +76,6 @@ TBitmap* Snapshot(TForm* F) {
     b->SetSize(F->GetClientWidth(), F->GetClientHeight());
     F->PaintTo(b->GetCanvas(), 0, 0);
     return b;
-}
-
-TColor Px(TBitmap* b, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
-    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
 }
 
 class ImageButtonTest : public ::testing::Test {
@@ -226,9 +222,9 @@ TEST_F(ImageButtonTest, CentringAndCutting) {
     b->SetBounds(10, 10, 20, 20);
     Form->Show();
     TBitmap* s = Snapshot(Form);
-    EXPECT_EQ(Px(s, 10, 10), clBlue);
-    EXPECT_EQ(Px(s, 29, 29), clBlue);  // not squeezed: no red at the right edge
-    EXPECT_EQ(Px(s, 30, 30), clWhite);
+    EXPECT_EQ(PixelOf(s, 10, 10), clBlue);
+    EXPECT_EQ(PixelOf(s, 29, 29), clBlue);  // not squeezed: no red at the right edge
+    EXPECT_EQ(PixelOf(s, 30, 30), clWhite);
     s->Free();
 }
 
@@ -287,9 +283,9 @@ TEST_F(ImageButtonTest, StretchedButtonDrawsItsBandsOnScreen) {
     b->SetBounds(0, 0, 100, 20);
     Form->Show();
     TBitmap* s = Snapshot(Form);
-    EXPECT_EQ(Px(s, 0, 10), clRed);
-    EXPECT_EQ(Px(s, 1, 10), clGreen);  // a kept band: the red column is not widened
-    EXPECT_EQ(Px(s, 50, 10), clGreen);
+    EXPECT_EQ(PixelOf(s, 0, 10), clRed);
+    EXPECT_EQ(PixelOf(s, 1, 10), clGreen);  // a kept band: the red column is not widened
+    EXPECT_EQ(PixelOf(s, 50, 10), clGreen);
     s->Free();
 }
 
@@ -299,8 +295,8 @@ TEST_F(ImageButtonTest, NoPictureShowsADashedFrame) {
     b->SetBounds(20, 20, 30, 30);
     Form->Show();
     TBitmap* s = Snapshot(Form);
-    EXPECT_EQ(Px(s, 20, 20), clBlack);
-    EXPECT_EQ(Px(s, 35, 35), clWhite);  // clear brush inside
+    EXPECT_EQ(PixelOf(s, 20, 20), clBlack);
+    EXPECT_EQ(PixelOf(s, 35, 35), clWhite);  // clear brush inside
     s->Free();
 }
 
@@ -382,6 +378,7 @@ TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
     EXPECT_EQ(s->GetStateIndex(), 1);
     EXPECT_TRUE(s->GetShowHint());
     s->SetParent(Form);
+    s->SetBounds(0, 0, 10, 10);  // smaller than the pictures: they grow it to theirs
     TPNGObject* p1 = MakePng(12, 25, clRed);
     TPNGObject* p3 = MakePng(12, 25, clBlue);
     s->SetPngState1(p1);
@@ -398,7 +395,7 @@ TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
     EXPECT_EQ(s->GetCurrentPicture(), s->GetPngState1());
     Form->Show();
     TBitmap* shot = Snapshot(Form);
-    EXPECT_EQ(Px(shot, 5, 5), clRed);
+    EXPECT_EQ(PixelOf(shot, 5, 5), clRed);
     shot->Free();
     p1->Free();
     p3->Free();
@@ -432,13 +429,13 @@ TEST_F(ImageButtonTest, TileWinsOverStretch) {
     b->SetTile(true);
     Form->Show();
     TBitmap* s = Snapshot(Form);
-    for (int x : {0, 10, 20, 30}) EXPECT_EQ(Px(s, x, 15), clRed) << x;  // the picture repeated, not widened
-    for (int x : {1, 9, 11, 34}) EXPECT_EQ(Px(s, x, 15), clGreen) << x;
+    for (int x : {0, 10, 20, 30}) EXPECT_EQ(PixelOf(s, x, 15), clRed) << x;  // the picture repeated, not widened
+    for (int x : {1, 9, 11, 34}) EXPECT_EQ(PixelOf(s, x, 15), clGreen) << x;
     s->Free();
     b->SetTile(false);  // stretched alone: one red edge, no repeats
     s = Snapshot(Form);
-    EXPECT_EQ(Px(s, 10, 5), clGreen);
-    EXPECT_EQ(Px(s, 20, 5), clGreen);
+    EXPECT_EQ(PixelOf(s, 10, 5), clGreen);
+    EXPECT_EQ(PixelOf(s, 20, 5), clGreen);
     s->Free();
 }
 
@@ -467,12 +464,12 @@ TEST_F(ImageButtonTest, PopupArrowNeedsAMenuAndAnEnabledButton) {
         b->SetEnabled(c.Enabled);
         TBitmap* s = Snapshot(Form);
         // x = 30 - 4 - 5 = 21, y = (20 - 4) / 2 = 8
-        EXPECT_EQ(Px(s, 21, 8) == clRed, c.Arrow) << c.Menu << c.Enabled;
-        EXPECT_EQ(Px(s, 24, 11) == clRed, c.Arrow) << c.Menu << c.Enabled;
-        EXPECT_NE(Px(s, 25, 8), clRed);
-        EXPECT_EQ(Px(s, 14 + 3, 9 - 2), clYellow);  // the icon, also when disabled
-        EXPECT_EQ(Px(s, 18, 7), clYellow);
-        EXPECT_NE(Px(s, 19, 7), clYellow);
+        EXPECT_EQ(PixelOf(s, 21, 8) == clRed, c.Arrow) << c.Menu << c.Enabled;
+        EXPECT_EQ(PixelOf(s, 24, 11) == clRed, c.Arrow) << c.Menu << c.Enabled;
+        EXPECT_NE(PixelOf(s, 25, 8), clRed);
+        EXPECT_EQ(PixelOf(s, 14 + 3, 9 - 2), clYellow);  // the icon, also when disabled
+        EXPECT_EQ(PixelOf(s, 18, 7), clYellow);
+        EXPECT_NE(PixelOf(s, 19, 7), clYellow);
         s->Free();
     }
 }
@@ -516,7 +513,29 @@ TEST_F(ImageButtonTest, EnterAndLeaveEventsFireAfterAFailedRepaint) {
 // control shows StateDisabled, enter and leave fire whatever the state, clicks only
 // while enabled, and the erase message is answered without painting.
 TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
+    // A new picture only grows the control, whichever state it is for.
+    struct Case {
+        int W, H;        // the control before
+        int PW, PH;      // the new PngState1
+        int EW, EH;      // the control after
+    };
+    const Case Cases[] = {
+        {35, 144, 20, 200, 35, 200}, {10, 10, 12, 25, 12, 25}, {50, 50, 12, 25, 50, 50}, {30, 10, 40, 40, 40, 40},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(::testing::Message() << C.W << "x" << C.H << " given " << C.PW << "x" << C.PH);
+        auto* c = Add<TPNGImageState>(100, 100);
+        c->SetBounds(100, 100, C.W, C.H);
+        TPNGObject* pic = MakePng(C.PW, C.PH, clRed);
+        c->SetPngState1(pic);
+        pic->Free();
+        EXPECT_EQ(c->GetWidth(), C.EW);
+        EXPECT_EQ(c->GetHeight(), C.EH);
+        c->Free();
+    }
+
     auto* s = Add<TPNGImageState>(10, 10);
+    s->SetBounds(10, 10, 10, 10);
     TPNGObject* p1 = MakePng(12, 25, clRed);
     TPNGObject* p2 = MakePng(30, 10, clBlue);
     TPNGObject* off = MakePng(30, 10, clYellow);
@@ -525,10 +544,10 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
     EXPECT_EQ(s->GetHeight(), 25);
     s->SetPngState2(p2);
     EXPECT_EQ(s->GetWidth(), 30);
-    EXPECT_EQ(s->GetHeight(), 10);
+    EXPECT_EQ(s->GetHeight(), 25);
     s->SetStateDisabled(off);  // grows only: nothing to grow
     EXPECT_EQ(s->GetWidth(), 30);
-    EXPECT_EQ(s->GetHeight(), 10);
+    EXPECT_EQ(s->GetHeight(), 25);
     p1->Free();
     p2->Free();
     off->Free();
@@ -540,14 +559,14 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
     Form->Show();
     VclApplication()->ProcessMessages();
     TBitmap* shot = Snapshot(Form);
-    EXPECT_EQ(Px(shot, 25, 15), clRed);  // PngState1, centred in the 30 columns
-    EXPECT_EQ(Px(shot, 15, 15), clWhite);
+    EXPECT_EQ(PixelOf(shot, 25, 15), clRed);  // PngState1, centred in the 30 columns
+    EXPECT_EQ(PixelOf(shot, 15, 15), clWhite);
     shot->Free();
 
     s->SetEnabled(false);
     shot = Snapshot(Form);
-    EXPECT_EQ(Px(shot, 15, 15), clYellow);
-    EXPECT_EQ(Px(shot, 35, 15), clYellow);
+    EXPECT_EQ(PixelOf(shot, 15, 20), clYellow);  // centred in the 25 rows: rows 8..17
+    EXPECT_EQ(PixelOf(shot, 35, 20), clYellow);
     shot->Free();
     s->Perform(CM_MOUSEENTER, 0, 0);
     s->Perform(CM_MOUSELEAVE, 0, 0);
@@ -597,7 +616,7 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
         int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
         for (int yy = 0; yy < 40; ++yy)
             for (int xx = 0; xx < 120; ++xx)
-                if (Px(s, xx, yy) != clBlue) {
+                if (PixelOf(s, xx, yy) != clBlue) {
                     minX = std::min(minX, xx), maxX = std::max(maxX, xx);
                     minY = std::min(minY, yy), maxY = std::max(maxY, yy);
                 }
@@ -626,14 +645,14 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
     const TColor grey = ColorToRGB(clGrayText);
     bool seen = false;
     for (int yy = 0; yy < 40 && !seen; ++yy)
-        for (int xx = 0; xx < 120 && !seen; ++xx) seen = Px(s, xx, yy) == grey;
+        for (int xx = 0; xx < 120 && !seen; ++xx) seen = PixelOf(s, xx, yy) == grey;
     EXPECT_TRUE(seen);
     s->Free();
     b->SetEnabled(true);
     s = Snapshot(Form);
     bool white = false;
     for (int yy = 0; yy < 40 && !white; ++yy)
-        for (int xx = 0; xx < 120 && !white; ++xx) white = Px(s, xx, yy) == clWhite;
+        for (int xx = 0; xx < 120 && !white; ++xx) white = PixelOf(s, xx, yy) == clWhite;
     EXPECT_TRUE(white);  // the font's own colour again once enabled
     s->Free();
 }
@@ -643,21 +662,22 @@ TEST_F(ImageButtonTest, DesignTimeFrameOverThePicture) {
     auto* b = Add<TPNGImageButton>(10, 10);
     Give(b, "I");
     auto* s = Add<TPNGImageState>(50, 10);
+    s->SetBounds(50, 10, 10, 10);
     TPNGObject* p = MakePng(20, 20, clBlue);
     s->SetPngState1(p);
     p->Free();
     Form->Show();
     TBitmap* shot = Snapshot(Form);
-    EXPECT_EQ(Px(shot, 10, 10), clRed);
-    EXPECT_EQ(Px(shot, 50, 10), clBlue);
+    EXPECT_EQ(PixelOf(shot, 10, 10), clRed);
+    EXPECT_EQ(PixelOf(shot, 50, 10), clBlue);
     shot->Free();
     b->SetDesigning(true);
     s->SetDesigning(true);
     shot = Snapshot(Form);
-    EXPECT_EQ(Px(shot, 10, 10), clBlack);
-    EXPECT_EQ(Px(shot, 20, 20), clRed);
-    EXPECT_EQ(Px(shot, 50, 10), clBlack);
-    EXPECT_EQ(Px(shot, 60, 20), clBlue);
+    EXPECT_EQ(PixelOf(shot, 10, 10), clBlack);
+    EXPECT_EQ(PixelOf(shot, 20, 20), clRed);
+    EXPECT_EQ(PixelOf(shot, 50, 10), clBlack);
+    EXPECT_EQ(PixelOf(shot, 60, 20), clBlue);
     shot->Free();
 }
 

@@ -1,7 +1,8 @@
-// A sample sheet of every frame style and every gradient, written to
-// /tmp/kits-sample.png for a look by eye; the test checks that the file reads back.
+// A sample sheet of every frame style and every gradient, saved as the kits-sample
+// sample for a look by eye; the test checks that the file reads back.
 #include <gtest/gtest.h>
 
+#include "TestKit.h"
 #include "Pictures.h"
 #include "vrelCommon.h"
 #include "vrelGrafx.h"
@@ -82,22 +83,9 @@ TEST(KitsSample, WritesASheetThatReadsBack) {
     zoom->GetCanvas()->CopyRect(Rect(0, 0, 4 * 380, 4 * 110), c, Rect(0, 0, 380, 110));
     zoom->GetCanvas()->CopyRect(Rect(0, 4 * 110, 4 * 380, 4 * 220), c, Rect(380, 0, 760, 110));
 
-    for (auto [b, path] : {std::pair{bmp, String("/tmp/kits-sample.png")}, {zoom, String("/tmp/kits-sample-zoom.png")}}) {
-        TRasterImage img;
-        img.Width = b->GetWidth();
-        img.Height = b->GetHeight();
-        img.Pixels.resize(size_t(img.Width) * img.Height * 4);
-        for (int y = 0; y < img.Height; ++y) {
-            const uint8_t* src = static_cast<const uint8_t*>(b->GetScanLine(y));
-            uint8_t* dst = img.ScanLine(y);
-            for (int x = 0; x < img.Width; ++x) {
-                dst[4 * x] = src[4 * x];
-                dst[4 * x + 1] = src[4 * x + 1];
-                dst[4 * x + 2] = src[4 * x + 2];
-                dst[4 * x + 3] = 255;
-            }
-        }
-        EncodePngFile(img, path);
+    for (auto [b, name] : {std::pair{bmp, "kits-sample"}, {zoom, "kits-sample-zoom"}}) {
+        TRasterImage img = BitmapToRaster(b);
+        String path = SaveSample(name, img);
         TRasterImage back = DecodePngFile(path);
         EXPECT_EQ(back.Width, img.Width);
         EXPECT_EQ(back.Height, img.Height);

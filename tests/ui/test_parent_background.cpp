@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestKit.h"
 #include "FormsImpl.h"
 #include "vrelGrafx.h"
 
@@ -29,11 +30,6 @@ protected:
     }
 };
 
-TColor Px(TBitmap* b, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
-    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
-}
-
 }  // namespace
 
 TEST(ParentBackground, ParentPaintsBehindTheControl) {
@@ -51,9 +47,9 @@ TEST(ParentBackground, ParentPaintsBehindTheControl) {
     target->SetSize(40, 20);
     HDC dc = target->GetCanvas()->GetHandle();
     PaintParentBackground(child, dc, false);
-    EXPECT_EQ(Px(target, 19, 5), clRed);  // parent x = 49
-    EXPECT_EQ(Px(target, 20, 5), clBlue);
-    EXPECT_EQ(Px(target, 39, 19), clBlue);
+    EXPECT_EQ(PixelOf(target, 19, 5), clRed);  // parent x = 49
+    EXPECT_EQ(PixelOf(target, 20, 5), clBlue);
+    EXPECT_EQ(PixelOf(target, 39, 19), clBlue);
     EXPECT_EQ(parent->Erases, 1);
     EXPECT_EQ(parent->EraseLParam, 0);  // not double-buffered
     // The context is given back as it was.

@@ -3,32 +3,16 @@
 #include <cstring>
 #include <memory>
 
+#include "TestKit.h"
 #include "WinGdi.h"
 #include "vrelCommon.h"
 
 namespace {
 
-struct BitmapDeleter {
-    void operator()(TBitmap* b) const { b->Free(); }
-};
-using BitmapPtr = std::unique_ptr<TBitmap, BitmapDeleter>;
-
 constexpr TColor kSentinel = 0x123456;
 
 // A 32-bit bitmap filled with a colour no frame uses.
-BitmapPtr Surface(int w, int h) {
-    BitmapPtr b(New<TBitmap>());
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(w, h);
-    b->GetCanvas()->GetBrush()->SetColor(kSentinel);
-    b->GetCanvas()->FillRect(Rect(0, 0, w, h));
-    return b;
-}
-
-TColor Px(TBitmap* b, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
-    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
-}
+TOwned<TBitmap> Surface(int w, int h) { return MakeSurface(w, h, kSentinel); }
 
 TColor Sys(TColor c) { return ColorToRGB(c); }
 
@@ -95,40 +79,40 @@ TEST(FrameRing, HalvesSidesAndResult) {
     TCanvas* c = b->GetCanvas();
     TRect r = DrawFrameRing(c, Rect(1, 1, 9, 7), clRed, AllSides, clBlue);
     EXPECT_EQ(r, Rect(2, 2, 8, 6));
-    EXPECT_EQ(Px(b.get(), 1, 1), clRed);
-    EXPECT_EQ(Px(b.get(), 1, 5), clRed);
-    EXPECT_EQ(Px(b.get(), 7, 1), clRed);
-    EXPECT_EQ(Px(b.get(), 8, 1), clBlue);  // the right side is drawn last
-    EXPECT_EQ(Px(b.get(), 1, 6), clBlue);
-    EXPECT_EQ(Px(b.get(), 8, 6), clBlue);
-    EXPECT_EQ(Px(b.get(), 0, 0), kSentinel);
-    EXPECT_EQ(Px(b.get(), 9, 7), kSentinel);
-    EXPECT_EQ(Px(b.get(), 2, 2), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 1, 1), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 1, 5), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 7, 1), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 8, 1), clBlue);  // the right side is drawn last
+    EXPECT_EQ(PixelOf(b.get(), 1, 6), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 8, 6), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 0, 0), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 9, 7), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 2, 2), kSentinel);
 }
 
 TEST(FrameRing, NoneHalfAndPartialSides) {
     auto b = Surface(10, 8);
     TCanvas* c = b->GetCanvas();
     EXPECT_EQ(DrawFrameRing(c, Rect(0, 0, 10, 8), clNone, AllSides, clBlue), Rect(1, 1, 9, 7));
-    EXPECT_EQ(Px(b.get(), 0, 3), kSentinel);
-    EXPECT_EQ(Px(b.get(), 4, 0), kSentinel);
-    EXPECT_EQ(Px(b.get(), 9, 3), clBlue);
-    EXPECT_EQ(Px(b.get(), 4, 7), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 0, 3), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 4, 0), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 9, 3), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 4, 7), clBlue);
 
     auto b2 = Surface(10, 8);
     EXPECT_EQ(DrawFrameRing(b2->GetCanvas(), Rect(0, 0, 10, 8), clRed, TSides{sdTop, sdRight}, clBlue), Rect(0, 1, 9, 8));
-    EXPECT_EQ(Px(b2.get(), 3, 0), clRed);
-    EXPECT_EQ(Px(b2.get(), 9, 4), clBlue);
-    EXPECT_EQ(Px(b2.get(), 0, 4), kSentinel);
-    EXPECT_EQ(Px(b2.get(), 4, 7), kSentinel);
+    EXPECT_EQ(PixelOf(b2.get(), 3, 0), clRed);
+    EXPECT_EQ(PixelOf(b2.get(), 9, 4), clBlue);
+    EXPECT_EQ(PixelOf(b2.get(), 0, 4), kSentinel);
+    EXPECT_EQ(PixelOf(b2.get(), 4, 7), kSentinel);
 }
 
 TEST(FrameRing, RingsCountAndEmptySides) {
     auto b = Surface(10, 10);
     TCanvas* c = b->GetCanvas();
     EXPECT_EQ(DrawFrameRings(c, Rect(0, 0, 10, 10), clRed, AllSides, 3, clRed), Rect(3, 3, 7, 7));
-    EXPECT_EQ(Px(b.get(), 2, 5), clRed);
-    EXPECT_EQ(Px(b.get(), 3, 5), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 2, 5), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 3, 5), kSentinel);
     EXPECT_EQ(DrawFrameRings(c, Rect(0, 0, 10, 10), clRed, AllSides, 0, clRed), Rect(0, 0, 10, 10));
 
     auto e = Surface(10, 10);
@@ -137,7 +121,7 @@ TEST(FrameRing, RingsCountAndEmptySides) {
         EXPECT_EQ(DrawStyledFrame(ec, Rect(0, 0, 10, 10), TFrameStyle(s), TSides{}), Rect(0, 0, 10, 10)) << s;
     EXPECT_EQ(DrawRoundedFrame(ec, Rect(0, 0, 10, 10), clRed, TSides{}), Rect(0, 0, 10, 10));
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) ASSERT_EQ(Px(e.get(), x, y), kSentinel) << x << "," << y;
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(PixelOf(e.get(), x, y), kSentinel) << x << "," << y;
 }
 
 // Every style on all four sides: its width and the colours of its outer and inner
@@ -166,15 +150,15 @@ TEST(StyledFrame, ColourTable) {
         TRect r = DrawStyledFrame(b->GetCanvas(), Rect(0, 0, 12, 10), row.style, AllSides);
         EXPECT_EQ(r, Rect(row.width, row.width, 12 - row.width, 10 - row.width));
         auto sys = [](TColor c) { return c == kSentinel ? c : Sys(c); };
-        EXPECT_EQ(Px(b.get(), 0, 5), sys(row.outerTL));
-        EXPECT_EQ(Px(b.get(), 6, 0), sys(row.outerTL));
-        EXPECT_EQ(Px(b.get(), 11, 5), sys(row.outerBR));
-        EXPECT_EQ(Px(b.get(), 6, 9), sys(row.outerBR));
-        EXPECT_EQ(Px(b.get(), 1, 5), sys(row.innerTL));
-        EXPECT_EQ(Px(b.get(), 6, 1), sys(row.innerTL));
-        EXPECT_EQ(Px(b.get(), 10, 5), sys(row.innerBR));
-        EXPECT_EQ(Px(b.get(), 6, 8), sys(row.innerBR));
-        EXPECT_EQ(Px(b.get(), 6, 5), kSentinel);
+        EXPECT_EQ(PixelOf(b.get(), 0, 5), sys(row.outerTL));
+        EXPECT_EQ(PixelOf(b.get(), 6, 0), sys(row.outerTL));
+        EXPECT_EQ(PixelOf(b.get(), 11, 5), sys(row.outerBR));
+        EXPECT_EQ(PixelOf(b.get(), 6, 9), sys(row.outerBR));
+        EXPECT_EQ(PixelOf(b.get(), 1, 5), sys(row.innerTL));
+        EXPECT_EQ(PixelOf(b.get(), 6, 1), sys(row.innerTL));
+        EXPECT_EQ(PixelOf(b.get(), 10, 5), sys(row.innerBR));
+        EXPECT_EQ(PixelOf(b.get(), 6, 8), sys(row.innerBR));
+        EXPECT_EQ(PixelOf(b.get(), 6, 5), kSentinel);
     }
 }
 
@@ -182,20 +166,20 @@ TEST(StyledFrame, GrooveCorners) {
     const TColor TL = Sys(clBtnShadow), BR = Sys(clBtnHighlight);
     auto b = Surface(12, 10);
     DrawStyledFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsGroove, AllSides);
-    EXPECT_EQ(Px(b.get(), 11, 0), BR);
-    EXPECT_EQ(Px(b.get(), 0, 9), BR);
-    EXPECT_EQ(Px(b.get(), 0, 0), TL);
-    EXPECT_EQ(Px(b.get(), 11, 9), BR);
+    EXPECT_EQ(PixelOf(b.get(), 11, 0), BR);
+    EXPECT_EQ(PixelOf(b.get(), 0, 9), BR);
+    EXPECT_EQ(PixelOf(b.get(), 0, 0), TL);
+    EXPECT_EQ(PixelOf(b.get(), 11, 9), BR);
 
     // Top and left only: the open ends take the top-left colour.
     auto p = Surface(12, 10);
     TRect r = DrawStyledFrame(p->GetCanvas(), Rect(0, 0, 12, 10), fsGroove, TSides{sdTop, sdLeft});
     EXPECT_EQ(r, Rect(2, 2, 12, 10));
-    EXPECT_EQ(Px(p.get(), 11, 0), TL);
-    EXPECT_EQ(Px(p.get(), 0, 9), TL);
-    EXPECT_EQ(Px(p.get(), 6, 1), BR);
-    EXPECT_EQ(Px(p.get(), 1, 5), BR);
-    EXPECT_EQ(Px(p.get(), 11, 5), kSentinel);
+    EXPECT_EQ(PixelOf(p.get(), 11, 0), TL);
+    EXPECT_EQ(PixelOf(p.get(), 0, 9), TL);
+    EXPECT_EQ(PixelOf(p.get(), 6, 1), BR);
+    EXPECT_EQ(PixelOf(p.get(), 1, 5), BR);
+    EXPECT_EQ(PixelOf(p.get(), 11, 5), kSentinel);
 }
 
 TEST(RoundedFrame, CornersAreCut) {
@@ -203,10 +187,10 @@ TEST(RoundedFrame, CornersAreCut) {
     TRect r = DrawRoundedFrame(b->GetCanvas(), Rect(0, 0, 10, 10), clRed, AllSides);
     EXPECT_EQ(r, Rect(2, 2, 8, 8));
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {9, 0}, {8, 0}, {9, 9}, {0, 9}})
-        EXPECT_EQ(Px(b.get(), x, y), kSentinel) << x << "," << y;
+        EXPECT_EQ(PixelOf(b.get(), x, y), kSentinel) << x << "," << y;
     for (auto [x, y] : {std::pair{2, 0}, {7, 0}, {0, 2}, {0, 7}, {9, 2}, {2, 9}, {1, 1}, {8, 1}, {8, 8}, {1, 8}})
-        EXPECT_EQ(Px(b.get(), x, y), clRed) << x << "," << y;
-    EXPECT_EQ(Px(b.get(), 2, 2), kSentinel);
+        EXPECT_EQ(PixelOf(b.get(), x, y), clRed) << x << "," << y;
+    EXPECT_EQ(PixelOf(b.get(), 2, 2), kSentinel);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,10 +199,10 @@ TEST(PanelFrame, BorderWidthOnly) {
     TRect r = DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsNone, fsNone, 1, TSides{sdTop, sdBottom}, 1, clRed,
                              clBtnHighlight, clBtnShadow, clBtnShadow, 30, clWhite, clWhite, false);
     EXPECT_EQ(r, Rect(0, 1, 12, 9));
-    EXPECT_EQ(Px(b.get(), 5, 0), clRed);
-    EXPECT_EQ(Px(b.get(), 5, 9), clRed);
-    EXPECT_EQ(Px(b.get(), 0, 5), kSentinel);
-    EXPECT_EQ(Px(b.get(), 11, 5), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 5, 0), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 5, 9), clRed);
+    EXPECT_EQ(PixelOf(b.get(), 0, 5), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 11, 5), kSentinel);
 }
 
 TEST(PanelFrame, StylesAndWidths) {
@@ -247,19 +231,19 @@ TEST(PanelFrame, FlatLineColourFromAdjustment) {
     auto b = Surface(12, 10);
     DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsNone, fsFlat, 0, TSides{sdTop, sdBottom}, 1, clRed, clRed,
                    clRed, clSilver, 30, clWhite, clWhite, false);
-    EXPECT_EQ(Px(b.get(), 5, 0), 0xE0E0E0);
-    EXPECT_EQ(Px(b.get(), 5, 9), 0xE0E0E0);
-    EXPECT_EQ(Px(b.get(), 0, 5), kSentinel);
+    EXPECT_EQ(PixelOf(b.get(), 5, 0), 0xE0E0E0);
+    EXPECT_EQ(PixelOf(b.get(), 5, 9), 0xE0E0E0);
+    EXPECT_EQ(PixelOf(b.get(), 0, 5), kSentinel);
 }
 
 TEST(PanelFrame, PopupAndStatusUseBorderColours) {
     auto b = Surface(12, 10);
     DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsPopup, fsStatus, 0, AllSides, 1, clRed, clLime, clBlue,
                    clSilver, 0, clWhite, clWhite, false);
-    EXPECT_EQ(Px(b.get(), 0, 5), clLime);
-    EXPECT_EQ(Px(b.get(), 11, 5), clBlue);
-    EXPECT_EQ(Px(b.get(), 1, 5), clBlue);
-    EXPECT_EQ(Px(b.get(), 10, 5), clLime);
+    EXPECT_EQ(PixelOf(b.get(), 0, 5), clLime);
+    EXPECT_EQ(PixelOf(b.get(), 11, 5), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 1, 5), clBlue);
+    EXPECT_EQ(PixelOf(b.get(), 10, 5), clLime);
 }
 
 TEST(PanelFrame, RoundedOuterFillsCornersWithParentColour) {
@@ -267,16 +251,16 @@ TEST(PanelFrame, RoundedOuterFillsCornersWithParentColour) {
     TRect r = DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsFlatRounded, fsNone, 0, AllSides, 1, clRed, clRed,
                              clRed, clSilver, 30, clLime, clBlue, false);
     EXPECT_EQ(r, Rect(2, 2, 10, 8));
-    EXPECT_EQ(Px(b.get(), 0, 0), clBlue);      // parent colour outside the rounding
-    EXPECT_EQ(Px(b.get(), 1, 1), 0xE0E0E0);    // the rounded corner
-    EXPECT_EQ(Px(b.get(), 1, 2), clLime);      // own colour inside it
-    EXPECT_EQ(Px(b.get(), 5, 0), 0xE0E0E0);
+    EXPECT_EQ(PixelOf(b.get(), 0, 0), clBlue);      // parent colour outside the rounding
+    EXPECT_EQ(PixelOf(b.get(), 1, 1), 0xE0E0E0);    // the rounded corner
+    EXPECT_EQ(PixelOf(b.get(), 1, 2), clLime);      // own colour inside it
+    EXPECT_EQ(PixelOf(b.get(), 5, 0), 0xE0E0E0);
 
     auto s = Surface(12, 10);
     DrawPanelFrame(s->GetCanvas(), Rect(0, 0, 12, 10), fsFlatRounded, fsNone, 0, AllSides, 1, clRed, clRed, clRed,
                    clSilver, 30, clLime, clBlue, true);
-    EXPECT_EQ(Px(s.get(), 0, 0), kSentinel);  // see-through: the corner stays as it was
-    EXPECT_EQ(Px(s.get(), 1, 2), kSentinel);
+    EXPECT_EQ(PixelOf(s.get(), 0, 0), kSentinel);  // see-through: the corner stays as it was
+    EXPECT_EQ(PixelOf(s.get(), 1, 2), kSentinel);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,10 +326,10 @@ TEST(PanelFrame, RoundedRingsByStyleAndSeeThrough) {
         TRect r = DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), c.Outer, c.Inner, c.Border, AllSides, 1, clRed,
                                  clRed, clRed, clSilver, 30, clLime, clBlue, c.SeeThrough);
         EXPECT_EQ(r, c.Want);
-        EXPECT_EQ(Px(b.get(), 0, 0), c.Corner);
-        EXPECT_EQ(Px(b.get(), 1, 2), c.InsideCorner);
-        EXPECT_EQ(Px(b.get(), 0, 5), c.Side);
-        EXPECT_EQ(Px(b.get(), 1, 5), c.OneIn);
-        EXPECT_EQ(Px(b.get(), 1, 1), fc);
+        EXPECT_EQ(PixelOf(b.get(), 0, 0), c.Corner);
+        EXPECT_EQ(PixelOf(b.get(), 1, 2), c.InsideCorner);
+        EXPECT_EQ(PixelOf(b.get(), 0, 5), c.Side);
+        EXPECT_EQ(PixelOf(b.get(), 1, 5), c.OneIn);
+        EXPECT_EQ(PixelOf(b.get(), 1, 1), fc);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "TestKit.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "FormsImpl.h"
@@ -44,34 +45,15 @@ protected:
     }
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public FormTest {
 protected:
-    void SetUp() override {
-        Clock::UseManual();
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(40, 40, 300, 200);
-        Form->SetColor(clWhite);
-    }
-    void TearDown() override {
-        if (Form) Form->Free();
-        VclApplication()->ProcessMessages();
-        Clock::UseReal();
-    }
     TProbePanel* MakePanel(TWinControl* Parent, const TRect& R) {
         auto* p = New<TProbePanel>(Form);
         p->SetParent(Parent);
         p->SetBoundsRect(R);
         return p;
     }
-    DesktopImage Shot() {
-        Form->Show();
-        VclApplication()->ProcessMessages();
-        return CaptureWindow(Form->GetHandle());
-    }
     static COLORREF RGBOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)); }
-
-    TForm* Form = nullptr;
 };
 
 }  // namespace
@@ -499,7 +481,7 @@ TEST_F(PanelTest, StoredFormsSetPublishedPropertiesAndDropTheOldFrameSides) {
     }
 }
 
-// A sheet of panels written to /tmp/vrel-panels.png for a look by eye; the test
+// A sheet of panels saved as the vrel-panels sample for a look by eye; the test
 // checks a few points of it.
 TEST_F(PanelTest, SampleSheet) {
     Form->SetBounds(20, 20, 460, 300);
@@ -568,17 +550,7 @@ TEST_F(PanelTest, SampleSheet) {
     side->DockClient(docked2);
 
     DesktopImage img = Shot();
-    TRasterImage out;
-    out.Width = img.Width;
-    out.Height = img.Height;
-    out.Pixels.resize(size_t(img.Width) * img.Height * 4);
-    for (int y = 0; y < img.Height; ++y)
-        for (int x = 0; x < img.Width; ++x) {
-            uint32_t p = img.At(x, y);
-            uint8_t* d = out.ScanLine(y) + 4 * x;
-            d[0] = uint8_t(p), d[1] = uint8_t(p >> 8), d[2] = uint8_t(p >> 16), d[3] = 255;
-        }
-    EncodePngFile(out, "/tmp/vrel-panels.png");
+    SaveSample("vrel-panels", img);
     EXPECT_EQ(img.ColorAt(200, 0), RGB(0xE0, 0xE0, 0xE0));
     EXPECT_EQ(img.ColorAt(310 + 25, 50 + 40), RGB(255, 0, 0));  // the parent through the glass
 }

@@ -9,29 +9,11 @@
 #include "ImgList.h"
 #include "Pictures.h"
 #include "StdCtrls.h"
+#include "TestKit.h"
 #include "Desktop.h"
 #include "WinGdi.h"
 
 namespace {
-
-void SavePng(TBitmap* B, const String& Name) {
-    B->SetPixelFormat(pf32bit);
-    TRasterImage img;
-    img.Width = B->GetWidth();
-    img.Height = B->GetHeight();
-    img.Pixels.resize(static_cast<size_t>(img.Width) * img.Height * 4);
-    for (int y = 0; y < img.Height; ++y) {
-        auto* src = static_cast<uint8_t*>(B->GetScanLine(y));
-        uint8_t* dst = img.ScanLine(y);
-        for (int x = 0; x < img.Width; ++x) {
-            dst[x * 4 + 0] = src[x * 4 + 0];
-            dst[x * 4 + 1] = src[x * 4 + 1];
-            dst[x * 4 + 2] = src[x * 4 + 2];
-            dst[x * 4 + 3] = 255;
-        }
-    }
-    EncodePngFile(img, Name);
-}
 
 TBitmap* Glyph(TColor C) {
     auto* b = new TBitmap();
@@ -136,7 +118,7 @@ TEST(SampleForm, ComposesToolBarPanelsLabelsImageAndListBox) {
     TBitmap shot;
     shot.SetSize(cr.Width(), cr.Height());
     form->PaintTo(shot.GetCanvas(), 0, 0);
-    SavePng(&shot, "vclstd_sample_form.png");
+    SaveSample("vclstd_sample_form", &shot);
     TCanvas* c = shot.GetCanvas();
     EXPECT_EQ(ColorToRGB(c->GetPixels(bar->GetWidth() - 5, 5)), ColorToRGB(TColor(0x00D8E8DA)));
     EXPECT_EQ(ColorToRGB(c->GetPixels(10 + 32, bar->GetHeight() + 40 + 2)), ColorToRGB(TColor(0x00C08040)));
@@ -147,18 +129,7 @@ TEST(SampleForm, ComposesToolBarPanelsLabelsImageAndListBox) {
     form->Show();
     VclApplication()->ProcessMessages();
     DesktopImage desk = CaptureDesktop();
-    TRasterImage png;
-    png.Width = desk.Width;
-    png.Height = desk.Height;
-    png.Pixels.resize(desk.Pixels.size() * 4);
-    for (size_t i = 0; i < desk.Pixels.size(); ++i) {
-        uint32_t p = desk.Pixels[i];
-        png.Pixels[i * 4 + 0] = static_cast<uint8_t>(p);
-        png.Pixels[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        png.Pixels[i * 4 + 2] = static_cast<uint8_t>(p >> 16);
-        png.Pixels[i * 4 + 3] = 255;
-    }
-    EncodePngFile(png, "vclstd_sample_desktop.png");
+    SaveSample("vclstd_sample_desktop", desk);
     TPoint o = form->GetClientOrigin();
     EXPECT_EQ(desk.ColorAt(o.x + bar->GetWidth() - 5, o.y + 5), ColorToRGB(TColor(0x00D8E8DA)));
     EXPECT_EQ(desk.ColorAt(o.x + lb->GetLeft() + sel.right - 10, o.y + lb->GetTop() + sel.top + 3), ColorToRGB(clHighlight));

@@ -2,39 +2,21 @@
 // form to put controls on, and clean-up of what a test leaves.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "FormsImpl.h"
 #include "GR32_RangeBars.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "VirtualTrees.h"
 
-class VTreeTest : public ::testing::Test {
+class VTreeTest : public GuiTest {
 protected:
     void SetUp() override {
-        Clock::UseManual();
-        App = VclApplication();
-        App->ResetTerminated();
-        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
+        GuiTest::SetUp();
         Form = New<TForm>(nullptr);
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(50, 50, 400, 300);
-    }
-    void TearDown() override {
-        // Forms go first: their handlers refer to the test's locals.
-        while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
-        App->ProcessMessages();
-        App->OnException = nullptr;
-        Clock::UseReal();
-    }
-    void Pump() { App->ProcessMessages(); }
-    void Advance(uint64_t ms) {
-        Clock::Advance(ms);
-        App->ProcessMessages();
     }
     // A tree of Rows rows, 20 pixels high, with a 20-pixel header and three columns
     // of 100 pixels, on the shown form; without bars of its own, as the grid's trees.
@@ -81,9 +63,7 @@ protected:
     }
     static std::vector<Cardinal> Order(TBaseVirtualTree* T, bool SelectedOnly = false);
 
-    TApplicationBase* App = nullptr;
     TForm* Form = nullptr;
-    std::vector<String> Reported;
 };
 
 // The data slot of each node as a row number (the tests store row numbers there).

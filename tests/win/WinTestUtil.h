@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "Windows.h"
 
 namespace wintest {
@@ -95,10 +95,10 @@ inline std::ostream& operator<<(std::ostream& os, const Step& s) {
     return os << s.window << ":" << buf;
 }
 
-class WinTest : public ::testing::Test {
+class WinTest : public ClockTest {
 protected:
     void SetUp() override {
-        Clock::UseManual();
+        ClockTest::SetUp();
         RegisterTestClasses();
         Log().clear();
         Answers().clear();
@@ -120,7 +120,7 @@ protected:
         Drain();
         Answers().clear();
         Log().clear();
-        Clock::UseReal();
+        ClockTest::TearDown();
     }
 
     HWND Make(const std::string& name, DWORD style, int x, int y, int w, int h, HWND parent = 0, DWORD ex = 0,
@@ -132,14 +132,7 @@ protected:
         return hw;
     }
 
-    static void Drain() {
-        MSG m;
-        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT) continue;
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-    }
+    static void Drain() { DrainMessages(); }
 
     std::vector<Step> Steps(bool onlyKnown = true) const {
         std::vector<Step> out;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "WinTestUtil.h"
 
@@ -164,6 +166,88 @@ TEST_F(WinTest, ZOrderAmongTopLevelWindowsKeepsTheTopmostBandAbove) {
     EXPECT_EQ(order(), (V{"t", "a", "b", "c"}));
     // The topmost window is what a click on the shared area hits.
     EXPECT_EQ(WindowFromPoint(POINT{50, 50}), t);
+}
+
+TEST_F(WinTest, EveryKindOfInsertAfterLeavesEachWindowOnceInItsSiblingList) {
+    using V = std::vector<std::string>;
+    // The named windows under Parent from the top, each handle in the list counted.
+    auto order = [&](HWND Parent, bool& once) {
+        V o;
+        std::map<HWND, int> seen;
+        for (HWND h = GetTopWindow(Parent); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (++seen[h] > 1) break;
+            if (names_.count(h)) o.push_back(names_[h]);
+        }
+        once = std::all_of(seen.begin(), seen.end(), [](auto& e) { return e.second == 1; });
+        return o;
+    };
+    enum Mover { B, T, K1 };
+    enum After { Sibling, TopmostSibling, ChildOfOther, TopLevelOfOther, Itself, Gone, Top, Bottom, TopMost, NoTopMost };
+    struct Case {
+        const char* name;
+        Mover mover;
+        After after;
+        V top, kids;  // the order afterwards: top-level windows, p's children
+        bool topmost;  // the mover's band afterwards
+    };
+    const V top0{"t", "p", "c", "b", "a"}, kids0{"k2", "k1"};
+    const Case cases[] = {
+        {"after a sibling", B, Sibling, {"t", "p", "b", "c", "a"}, kids0, false},
+        {"after a topmost sibling joins the band", B, TopmostSibling, {"t", "b", "p", "c", "a"}, kids0, true},
+        {"after another window's child", B, ChildOfOther, top0, kids0, false},
+        {"after itself", B, Itself, top0, kids0, false},
+        {"after a destroyed handle", B, Gone, top0, kids0, false},
+        {"HWND_TOP", B, Top, {"t", "b", "p", "c", "a"}, kids0, false},
+        {"HWND_BOTTOM", B, Bottom, {"t", "p", "c", "a", "b"}, kids0, false},
+        {"HWND_TOPMOST", B, TopMost, {"b", "t", "p", "c", "a"}, kids0, true},
+        {"HWND_NOTOPMOST of a plain window", B, NoTopMost, top0, kids0, false},
+        {"HWND_NOTOPMOST of a topmost window", T, NoTopMost, top0, kids0, false},
+        {"HWND_BOTTOM of a topmost window", T, Bottom, {"p", "c", "b", "a", "t"}, kids0, false},
+        {"child after a sibling", K1, Sibling, top0, {"k2", "k1"}, false},
+        {"child after a top-level window", K1, TopLevelOfOther, top0, kids0, false},
+        {"child after itself", K1, Itself, top0, kids0, false},
+        {"child after a destroyed handle", K1, Gone, top0, kids0, false},
+        {"child HWND_TOP", K1, Top, top0, {"k1", "k2"}, false},
+        {"child HWND_BOTTOM", K1, Bottom, top0, kids0, false},
+        {"child HWND_TOPMOST", K1, TopMost, top0, {"k1", "k2"}, false},
+        {"child HWND_NOTOPMOST", K1, NoTopMost, top0, kids0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND a = Make("a", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        HWND b = Make("b", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        HWND cw = Make("c", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+        HWND p = Make("p", WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+        HWND k1 = Make("k1", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, p);
+        HWND k2 = Make("k2", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, p);
+        HWND t = Make("t", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, WS_EX_TOPMOST);
+        HWND gone = Make("gone", WS_POPUP, 0, 0, 10, 10);
+        DestroyWindow(gone);
+        bool once = false;
+        ASSERT_EQ(order(0, once), top0);
+        ASSERT_EQ(order(p, once), kids0);
+        HWND m = c.mover == B ? b : c.mover == T ? t : k1;
+        HWND x = 0;
+        switch (c.after) {
+            case Sibling: x = c.mover == K1 ? k2 : p; break;
+            case TopmostSibling: x = t; break;
+            case ChildOfOther: x = k1; break;
+            case TopLevelOfOther: x = cw; break;
+            case Itself: x = m; break;
+            case Gone: x = gone; break;
+            case Top: x = HWND_TOP; break;
+            case Bottom: x = HWND_BOTTOM; break;
+            case TopMost: x = HWND_TOPMOST; break;
+            case NoTopMost: x = HWND_NOTOPMOST; break;
+        }
+        SetWindowPos(m, x, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        EXPECT_EQ(order(0, once), c.top);
+        EXPECT_TRUE(once);
+        EXPECT_EQ(order(p, once), c.kids);
+        EXPECT_TRUE(once);
+        EXPECT_EQ((GetWindowLong(m, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmost);
+        for (HWND h : {t, k2, k1, p, cw, b, a}) DestroyWindow(h);
+    }
 }
 
 TEST_F(WinTest, ChildrenHaveTheirOwnOrderAndPointLookups) {

@@ -1,43 +1,11 @@
-// Screenshots for a look by eye: a form with every control of the package
-// (/tmp/quomar-form.png, painted through the controls' paint path), its open
-// drop-downs on the composed desktop (/tmp/quomar-dropdowns.png), and a sheet of the
-// generated pictures (/tmp/quomar-pictures.png). The checks probe what must hold.
-#include <cstdlib>
-
+// Samples for a look by eye: a form with every control of the package
+// (quomar-form, painted through the controls' paint path) and its open drop-downs on the
+// composed desktop (quomar-dropdowns). The checks probe what must hold.
 #include "Desktop.h"
 #include "ExtCtrls.h"
-#include "Jpeg.h"
 #include "PNGImage.h"
 #include "Pictures.h"
 #include "QuomarTest.h"
-
-namespace {
-
-String PicturesDir() {
-    if (const char* env = std::getenv("TALVENOR_PICTURES")) return env;
-#ifdef TALVENOR_PICTURES_DIR
-    return TALVENOR_PICTURES_DIR;
-#else
-    return String();
-#endif
-}
-
-void SavePngFile(TBitmap* B, const String& Name) {
-    TPNGObject* p = New<TPNGObject>();
-    p->Assign(B);
-    std::vector<Byte> px = p->ToBgra();
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // a screenshot is opaque
-    p->FromBgra(px.data(), p->GetWidth(), p->GetHeight(), p->GetWidth() * 4);
-    p->SaveToFile(Name);
-    p->Free();
-}
-
-TColor Px(TBitmap* b, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(b->GetScanLine(y)) + 4 * x;
-    return static_cast<TColor>(RGB(p[2], p[1], p[0]));
-}
-
-}  // namespace
 
 class SheetTest : public QuomarTest {};
 
@@ -154,13 +122,13 @@ TEST_F(SheetTest, FormWithEveryControl) {
     e1->SetSelStart(2);
     e1->SetSelLength(6);
     TBitmap* shot = Snapshot();
-    SavePngFile(shot, "/tmp/quomar-form.png");
+    SaveSample("quomar-form", shot);
     // Probes: the edit frames, the tick, the disabled date, the alpha ramp.
-    EXPECT_EQ(Px(shot, 120, 50), TColor(0xCCCCCC));           // unfocused frame
-    EXPECT_EQ(Px(shot, 120, 20), TColor(0xE2A25E));           // focused frame
-    EXPECT_EQ(Px(shot, 400, 96), TColor(0xCCCCCC));           // the underline
-    EXPECT_EQ(Px(shot, 300, 258), TColor(0xF7F7F7));          // transparent end of the ramp
-    EXPECT_EQ(Px(shot, 339, 258), TColor(0xD67B2D));          // opaque end
+    EXPECT_EQ(PixelOf(shot, 120, 50), TColor(0xCCCCCC));           // unfocused frame
+    EXPECT_EQ(PixelOf(shot, 120, 20), TColor(0xE2A25E));           // focused frame
+    EXPECT_EQ(PixelOf(shot, 400, 96), TColor(0xCCCCCC));           // the underline
+    EXPECT_EQ(PixelOf(shot, 300, 258), TColor(0xF7F7F7));          // transparent end of the ramp
+    EXPECT_EQ(PixelOf(shot, 339, 258), TColor(0xD67B2D));          // opaque end
     shot->Free();
 
     // The open lists are windows of their own: the composed desktop shows them.
@@ -169,84 +137,6 @@ TEST_F(SheetTest, FormWithEveryControl) {
     d1->SetDroppedDown(true);
     Pump();
     DesktopImage desk = CaptureDesktop();
-    if (desk.Width > 0) {
-        TBitmap* b = New<TBitmap>();
-        b->SetPixelFormat(pf32bit);
-        b->SetSize(560, 560);
-        for (int yy = 0; yy < 560; ++yy) {
-            uint32_t* row = static_cast<uint32_t*>(b->GetScanLine(yy));
-            for (int xx = 0; xx < 560; ++xx) row[xx] = desk.At(xx + 30, yy + 30);
-        }
-        SavePngFile(b, "/tmp/quomar-dropdowns.png");
-        b->Free();
-    }
+    if (desk.Width > 0) SaveSample("quomar-dropdowns", CropImage(desk, Rect(30, 30, 590, 590)));
     EXPECT_TRUE(d1->GetDroppedDown());
-}
-
-TEST_F(SheetTest, GeneratedPictures) {
-    String dir = PicturesDir();
-    if (dir.empty()) GTEST_SKIP() << "the pictures were not built";
-    struct Pic {
-        const char* Name;
-        int W, H;
-    } pics[] = {
-        {"title_bar.png", 8, 34},     {"logo16.png", 16, 16},          {"btn_close.png", 26, 26},
-        {"btn_close_over.png", 26, 26}, {"btn_max.png", 26, 26},       {"btn_max_over.png", 26, 26},
-        {"btn_restore.png", 26, 26},  {"btn_restore_over.png", 26, 26}, {"help_ywzy_1.png", 35, 144},
-        {"help_ywzy_2.png", 35, 144}, {"help_ywzy_3.png", 35, 144},    {"help_cjwt_1.png", 35, 126},
-        {"help_cjwt_2.png", 35, 126}, {"help_cjwt_3.png", 35, 126},    {"search_open.png", 18, 18},
-        {"search_close.png", 18, 18}, {"dropdown_arrow.png", 20, 20},  {"page_prev.png", 12, 25},
-        {"page_next.png", 12, 25},    {"search_btn.png", 22, 21},      {"toolbar_bg.png", 8, 45},
-        {"button_blue.png", 103, 37}, {"button_gray.png", 81, 39},
-        {"feedback_actions.jpg", 66, 22}, {"dialog_background.jpg", 769, 499},
-    };
-    TBitmap* sheet = New<TBitmap>();
-    sheet->SetPixelFormat(pf32bit);
-    sheet->SetSize(900, 900);
-    TCanvas* c = sheet->GetCanvas();
-    // A checker shows the transparent parts; the window buttons sit on a title bar.
-    for (int yy = 0; yy < 900; yy += 8)
-        for (int xx = 0; xx < 900; xx += 8) {
-            c->GetBrush()->SetColor(((xx + yy) / 8) % 2 ? TColor(0xE8E8E8) : clWhite);
-            c->FillRect(Rect(xx, yy, xx + 8, yy + 8));
-        }
-    c->GetBrush()->SetColor(TColor(0xC08D3C));
-    c->FillRect(Rect(0, 0, 900, 76));
-    int x = 10, y = 10, rowH = 0;
-    for (const Pic& p : pics) {
-        String path = dir + "/" + p.Name;
-        TGraphic* g = nullptr;
-        if (String(p.Name).find(".jpg") != String::npos)
-            g = New<TJPEGImage>();
-        else
-            g = New<TPNGObject>();
-        g->LoadFromFile(path);
-        EXPECT_EQ(g->GetWidth(), p.W) << p.Name;
-        EXPECT_EQ(g->GetHeight(), p.H) << p.Name;
-        if (auto* png = dynamic_cast<TPNGObject*>(g)) {
-            EXPECT_TRUE(png->HasAlpha()) << p.Name;
-        }
-        int scale = p.W <= 40 && p.H <= 40 ? 2 : 1;
-        int w = p.W * scale, h = p.H * scale;
-        if (p.W > 400) {
-            w = p.W / 2;
-            h = p.H / 2;
-        }
-        if (x + w > 890) {
-            x = 10;
-            y += rowH + 12;
-            rowH = 0;
-        }
-        if (String(p.Name) == "help_ywzy_1.png") {  // help pictures start a row below the title bar
-            x = 10;
-            y = std::max(y + rowH + 12, 86);
-            rowH = 0;
-        }
-        c->StretchDraw(Rect(x, y, x + w, y + h), g);
-        x += w + 12;
-        rowH = std::max(rowH, h);
-        g->Free();
-    }
-    SavePngFile(sheet, "/tmp/quomar-pictures.png");
-    sheet->Free();
 }
