@@ -9,13 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Clock.h"
 #include "Display.h"
 #include "Forms.h"
+#include "HostContext.h"
 #include "HostServices.h"
 #include "Input.h"
 #include "MainFrame.h"
@@ -23,7 +23,6 @@
 #include "MenuTable.h"
 #include "ModuleLibHost.h"
 #include "ServiceHost.h"
-#include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "Windows.h"
 
@@ -40,8 +39,6 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 700;
 
-// The module's sub-application in the host's records.
-constexpr const char* kSubAppCode = "ZDGXHL";
 // How long a scripted run lets each screen's timers run (its deferred loads).
 constexpr int kSettleSteps = 30;
 constexpr uint64_t kSettleStepMs = 100;
@@ -274,42 +271,6 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
     return Code;
 }
 
-// key=value lines of the user's configuration (GetUserConfigParam); "#" starts a comment.
-void LoadUserConfig(const std::string& Path) {
-    std::ifstream In(Path);
-    std::string Line;
-    while (std::getline(In, Line)) {
-        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-        if (Line.empty() || Line[0] == '#') continue;
-        size_t Eq = Line.find('=');
-        if (Eq == std::string::npos) continue;
-        ModuleLibHost::SetUserConfigParam(Trim(Line.substr(0, Eq)), Trim(Line.substr(Eq + 1)));
-    }
-}
-
-// What the host library answers about the host and the module.
-void FillHostContext(const std::string& LibPath) {
-    namespace fs = std::filesystem;
-    std::error_code Ec;
-    // The application's folder: the one above bin/.
-    fs::path Bin = fs::path(ExecutableDir());
-    fs::path AppDir = Bin.filename() == "bin" ? Bin.parent_path() : Bin;
-    ModuleLibHost::SetAppPath(AppDir.string() + "/");
-    fs::path Lib = fs::absolute(LibPath, Ec);
-    fs::path Canonical = fs::weakly_canonical(Lib, Ec);
-    auto Record = ModuleLibHost::MakeSubAppRecord(kSubAppCode, 1);
-    for (const fs::path& P : {fs::path(LibPath), Lib, Canonical}) ModuleLibHost::SetSubAppOfFile(P.string(), Record);
-    ModuleLibHost::SetSubAppInfo(kSubAppCode, Record);
-    ModuleLibHost::SetSubAppPath(kSubAppCode, Canonical.parent_path().string() + "/");
-    ModuleLibHost::SetCurSubAppCode(kSubAppCode);
-
-    static ModuleLibHost::TUserInfoRecord User{"0001", "扣缴义务人"};
-    static ModuleLibHost::TCompanyInfoRecord Company{"91110000MA00000000", "模拟扣缴单位", "11100000000"};
-    ModuleLibHost::SetUserInfoVO(&User);
-    ModuleLibHost::SetCompanyInfoVO(&Company);
-    LoadUserConfig(HostDataFolder() + "/user-config.ini");
-}
-
 int Run(const TOptions& Opt) {
     const std::string& LibPath = Opt.LibPath;
     TServiceHost Host;
@@ -325,7 +286,7 @@ int Run(const TOptions& Opt) {
     });
     ModuleLibHost::SetCloseBalloonHandler([UIRaw] { UIRaw->CloseBalloon(); });
     ModuleLibHost::SetCloseSplashHandler([UIRaw] { UIRaw->CloseSplash(); });
-    FillHostContext(LibPath);
+    FillHostContext(LibPath, ExecutableDir(), HostDataFolder());
 
     // The host application's window: the module's application object takes its handle.
     WNDCLASS Wc{};
