@@ -251,11 +251,20 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
         // Application's loop (hints, key routing, queued actions) with the display pumped
         // from its idle turns; closing the real window ends it like WM_QUIT does.
         TDisplay* D = Display.get();
-        Application->OnIdle = [D, Frame](TObject*, bool& Done) {
+        bool Asked = false;
+        Application->OnIdle = [D, Frame, &Asked](TObject*, bool& Done) {
             Done = false;
             D->PumpEvents(10);
-            // Closing the window closes the pages first, through their own handlers.
-            if (D->WindowClosed() && !Application->GetTerminated() && Frame->CloseQuery()) Application->Terminate();
+            if (!D->WindowClosed() || Application->GetTerminated()) return;
+            // Closing the window closes the pages first, through their own handlers. The
+            // request stays pending: a page that refused is asked once, and the run ends
+            // when the user has closed the last page.
+            if (Frame->GetPageCount() == 0) {
+                Application->Terminate();
+            } else if (!Asked) {
+                Asked = true;
+                if (Frame->CloseQuery()) Application->Terminate();
+            }
         };
         Application->Run();
         Application->OnIdle = nullptr;

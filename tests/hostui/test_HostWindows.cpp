@@ -288,3 +288,25 @@ TEST_F(HostWindowsTest, AnUnansweredDialogIsReportedAndGivesItsClosingAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog closed before its queued answer's turn leaves the answer harmless, and an
+// earlier operation's progress object outlives the service without harm.
+TEST_F(HostWindowsTest, LateAnswersAndOldProgressObjectsDoNoHarm) {
+    QueueCloseBox("frmHostMessage");
+    UI->QueueAnswer(1);  // its turn comes after the box is gone
+    EXPECT_FALSE(UI->Confirm("确认？", ""));
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->GetFormCount(), 0);
+
+    IntfPtr<IProgress> First, Second;
+    UI->GetProgress(First);
+    UI->GetProgress(Second);
+    UI = nullptr;  // the service goes first
+    First->Close();
+    First = nullptr;
+    Second = nullptr;
+}
+
+}  // namespace
