@@ -16,7 +16,7 @@
 #include "Display.h"
 #include "Forms.h"
 #include "HostContext.h"
-#include "HostServices.h"
+#include "HostUIService.h"
 #include "Input.h"
 #include "MainFrame.h"
 #include "MenuManager.h"

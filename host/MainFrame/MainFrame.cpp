@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "HostServices.h"
+#include "HostUIService.h"
 #include "MenuTable.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"

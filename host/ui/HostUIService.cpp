@@ -1,4 +1,4 @@
-#include "HostServices.h"
+#include "HostUIService.h"
 
 #include <fstream>
 #include <memory>
