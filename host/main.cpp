@@ -18,6 +18,7 @@
 #include "HostContext.h"
 #include "HostUIService.h"
 #include "Input.h"
+#include "HostServices.h"
 #include "MainFrame.h"
 #include "MenuManager.h"
 #include "MenuTable.h"
@@ -49,6 +50,8 @@ struct TOptions {
     bool Once = false;
     std::string ScreenshotDir;
     bool ScreenshotDirGiven = false;
+    std::string Database;
+    std::string Period;
 };
 
 // What the main window needs of the rest of the host.
@@ -56,6 +59,8 @@ struct THostParts {
     void* Lib = nullptr;
     TUIService* UI = nullptr;
     TFormHostService* FormHost = nullptr;
+    THostServices* Services = nullptr;
+    String Database;
 };
 
 std::string ExecutableDir() {
@@ -69,12 +74,15 @@ std::string ExecutableDir() {
 
 void Usage(FILE* To) {
     std::fprintf(To,
-                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [LIBRARY]\n"
+                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [--database FILE] [--period YYYYMM]\n"
+                 "                     [LIBRARY]\n"
                  "  --headless         no real window: open every screen by a click on the menu,\n"
                  "                     write a picture of each, exit\n"
                  "  --once             the same with a real window when there is one (never waits)\n"
                  "  --screenshots DIR  where the pictures go (default: <data folder>/screenshots);\n"
                  "                     also makes the run a scripted one\n"
+                 "  --database FILE    the records (default: <data folder>/talvenor.sqlite)\n"
+                 "  --period YYYYMM    the reporting month (kept; default: the stored one, else last month)\n"
                  "  LIBRARY            the module (default: ../lib/libTalvenor.so next to the program)\n");
 }
 
@@ -89,6 +97,10 @@ bool ParseOptions(int argc, char** argv, TOptions& Opt, int& Exit) {
         } else if (A == "--screenshots" && I + 1 < argc) {
             Opt.ScreenshotDir = argv[++I];
             Opt.ScreenshotDirGiven = true;
+        } else if (A == "--database" && I + 1 < argc) {
+            Opt.Database = argv[++I];
+        } else if (A == "--period" && I + 1 < argc) {
+            Opt.Period = argv[++I];
         } else if (A == "--help" || A == "-h") {
             Usage(stdout);
             Exit = 0;
@@ -146,6 +158,33 @@ String DefaultPeriod() {
     return Buf;
 }
 
+// The period's report rows, for 股东明细 to offer.
+std::vector<TDetailRow> PeriodReportRows(THostServices& Services) {
+    std::vector<TDetailRow> Rows;
+    TTaxMgr& Tax = *Services.Managers->Tax;
+    String Period;
+    Services.Settings->GetCurrentPeriod(Period);
+    IntfPtr<IZDGXHLQueryCondition> Condition;
+    Tax.NewQueryCondition(Condition);
+    Condition->SetPeriod(Period.c_str());
+    IntfPtr<IZDGXHLTaxSummaryItems> Items;
+    Tax.NewSummaryItems(Items);
+    Tax.LoadSummaries(Items, Condition.get(), nullptr);
+    for (Integer I = 0; Items && I < Items->GetCount(); ++I) {
+        IntfPtr<IInterface> Obj;
+        Items->GetItem(I, Obj);
+        IntfPtr<IZDGXHLTaxSummaryItem> Row;
+        if (!Supports(Obj.get(), Row)) continue;
+        TDetailRow D;
+        IntfPtr<IZDGXHLQYXXItem> Company = Row->GetCompany();
+        D.Caption = Company ? Company->GetNSRSBH() + "  " + Company->GetNSRMC() : Row->GetDeclareID();
+        D.DeclareId = Row->GetDeclareID();
+        D.Sent = Tax.DeclarationSent(Row->GetDeclareInfoKey());
+        Rows.push_back(D);
+    }
+    return Rows;
+}
+
 Tfrm_MainFrame* CreateMainFrame(const THostParts& Parts) {
     auto* Frame = New<Tfrm_MainFrame>(nullptr);
     // The desktop is the main window: a real display brings its own title bar, and the
@@ -156,7 +195,14 @@ Tfrm_MainFrame* CreateMainFrame(const THostParts& Parts) {
     Frame->SetBounds(0, 0, kScreenWidth, kScreenHeight);
     Frame->AddMenuTable();
     Frame->SetNotice("请从上方菜单选择要办理的功能");
-    Frame->SetStatusInfo(DefaultPeriod(), HostDataFolder());
+    String Period = DefaultPeriod();
+    if (Parts.Services) {
+        Parts.Services->Settings->GetCurrentPeriod(Period);
+        if (Period.size() == 6) Period = Period.substr(0, 4) + "-" + Period.substr(4);
+        THostServices* Services = Parts.Services;
+        Frame->DetailRows = [Services] { return PeriodReportRows(*Services); };
+    }
+    Frame->SetStatusInfo(Period, Parts.Database);
     Frame->SetUIService(Parts.UI);
     void* Lib = Parts.Lib;
     Frame->ResolveExport = [Lib](const char* Name) { return Lib ? dlsym(Lib, Name) : nullptr; };
@@ -282,13 +328,22 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
 
 int Run(const TOptions& Opt) {
     const std::string& LibPath = Opt.LibPath;
+    // A database this program cannot read (a newer one) stops the start before anything runs.
+    THostServiceOptions Data;
+    Data.Database = Opt.Database;
+    Data.Period = Opt.Period;
+    Data.AppPath = AppFolderOf(ExecutableDir());
+    THostServices Services(Data);
     TServiceHost Host;
     Host.Start();
+    Services.Register(Host.Factory());
     Host.Factory().RegisterCreator(IMenuManager::IID, [] {
         return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TMenuManager>()));
     });
     IntfPtr<TUIService> UI(New<TUIService>());
     IntfPtr<TFormHostService> FormHost(New<TFormHostService>());
+    Services.Global->SetUIService(IntfPtr<IUIService>(static_cast<IUIService*>(UI.get())));
+    Services.Global->SetFormHostService(IntfPtr<IFormHostService>(static_cast<IFormHostService*>(FormHost.get())));
     TUIService* UIRaw = UI.get();
     ModuleLibHost::SetBalloonHandler([UIRaw](const ModuleLibHost::TBalloonRequest& R) {
         UIRaw->PopupBalloon(R.Text, R.Title, R.X, R.Y, R.Timeout);
@@ -322,7 +377,8 @@ int Run(const TOptions& Opt) {
     char Err[512] = "";
     const char* Probe = "TalvenorService";
     void* Class = GetServiceClass(Probe, Err, sizeof Err);
-    THostParts Parts{Lib, UI.get(), FormHost.get()};
+    THostParts Parts{Lib, UI.get(), FormHost.get(), &Services,
+                     Opt.Database.empty() ? HostDataFolder() + "/talvenor.sqlite" : Opt.Database};
     int Code = ShowMainWindow(Opt, Parts);
     ServicesFinal();
 
@@ -332,6 +388,8 @@ int Run(const TOptions& Opt) {
     ModuleLibHost::SetCloseBalloonHandler(nullptr);
     ModuleLibHost::SetCloseSplashHandler(nullptr);
     FormHost->SetOpener(nullptr);
+    Services.Global->SetUIService(nullptr);
+    Services.Global->SetFormHostService(nullptr);
     UI = nullptr;
     dlclose(Lib);
     Host.Stop();

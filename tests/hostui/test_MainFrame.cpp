@@ -113,6 +113,17 @@ TEST_F(MainFrameTest, AMissingExportKeepsTheNotice) {
     EXPECT_EQ(Frame->GetNotice(), "「申报反馈」的办理页面尚未提供");
     EXPECT_EQ(Frame->GetPageCount(), 0);
     EXPECT_TRUE(Calls.empty());
+    // Nor does 股东明细 ask for a row before its screen is there.
+    Exports.erase(kTaxInfo);
+    bool Asked = false;
+    Frame->DetailRows = [&] {
+        Asked = true;
+        return std::vector<TDetailRow>{};
+    };
+    ClickFunction(2);
+    EXPECT_FALSE(Asked);
+    EXPECT_EQ(Frame->GetNotice(), "「股东明细」的办理页面尚未提供");
+    EXPECT_TRUE(UI->GetShown().empty());
 }
 
 TEST_F(MainFrameTest, EachChoiceCallsItsExportWithItsCodeAndASecondChoiceActivatesTheOpenPage) {
