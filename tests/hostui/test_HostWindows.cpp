@@ -204,6 +204,7 @@ TEST_F(HostWindowsTest, ProgressShowsAfter300MsRepaintsAtMostEvery100MsAndTakesN
     HP->Step("快好了", 12, 20);
     EXPECT_EQ(W->GetPaintCount(), Painted + 1);
     EXPECT_EQ(W->barProgress->GetPosition(), 12);
+    EXPECT_TRUE(SaveDesktopScreenshot(String(HOSTUI_OUT_DIR) + "/host-progress.png"));
 
     // A click on it reaches nothing behind it and changes nothing.
     TPoint C = W->ClientToScreen(Point(20, 20));
@@ -260,6 +261,7 @@ TEST_F(HostWindowsTest, BalloonReplacesTheLastAndGoesAfterItsTimeout) {
     EXPECT_EQ(B->lblText->GetCaption(), "上海某某股份有限公司");
     EXPECT_EQ(B->lblTitle->GetCaption(), "企业名称");
     EXPECT_EQ(B->GetLeft(), 300);
+    EXPECT_TRUE(SaveDesktopScreenshot(String(HOSTUI_OUT_DIR) + "/host-balloon.png"));
     Advance(990);
     EXPECT_TRUE(B->GetShowing());  // the first balloon's timeout no longer counts
     Advance(20);
