@@ -23,6 +23,7 @@
 #include "MenuManager.h"
 #include "MenuTable.h"
 #include "ModuleLibHost.h"
+#include "ReportRows.h"
 #include "ServiceHost.h"
 #include "TalvenorExports.h"
 #include "Windows.h"
@@ -156,33 +157,6 @@ String DefaultPeriod() {
     char Buf[16];
     std::snprintf(Buf, sizeof Buf, "%04d-%02d", Year, Month);
     return Buf;
-}
-
-// The period's report rows, for 股东明细 to offer.
-std::vector<TDetailRow> PeriodReportRows(THostServices& Services) {
-    std::vector<TDetailRow> Rows;
-    TTaxMgr& Tax = *Services.Managers->Tax;
-    String Period;
-    Services.Settings->GetCurrentPeriod(Period);
-    IntfPtr<IZDGXHLQueryCondition> Condition;
-    Tax.NewQueryCondition(Condition);
-    Condition->SetPeriod(Period.c_str());
-    IntfPtr<IZDGXHLTaxSummaryItems> Items;
-    Tax.NewSummaryItems(Items);
-    Tax.LoadSummaries(Items, Condition.get(), nullptr);
-    for (Integer I = 0; Items && I < Items->GetCount(); ++I) {
-        IntfPtr<IInterface> Obj;
-        Items->GetItem(I, Obj);
-        IntfPtr<IZDGXHLTaxSummaryItem> Row;
-        if (!Supports(Obj.get(), Row)) continue;
-        TDetailRow D;
-        IntfPtr<IZDGXHLQYXXItem> Company = Row->GetCompany();
-        D.Caption = Company ? Company->GetNSRSBH() + "  " + Company->GetNSRMC() : Row->GetDeclareID();
-        D.DeclareId = Row->GetDeclareID();
-        D.Sent = Tax.DeclarationSent(Row->GetDeclareInfoKey());
-        Rows.push_back(D);
-    }
-    return Rows;
 }
 
 Tfrm_MainFrame* CreateMainFrame(const THostParts& Parts) {
