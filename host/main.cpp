@@ -16,7 +16,7 @@
 #include "Display.h"
 #include "Forms.h"
 #include "HostContext.h"
-#include "HostUIService.h"
+#include "HostUIServices.h"
 #include "Input.h"
 #include "HostServices.h"
 #include "MainFrame.h"

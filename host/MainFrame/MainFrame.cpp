@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "HostUIService.h"
+#include "HostUIServices.h"
 #include "MenuTable.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"

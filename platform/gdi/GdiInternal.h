@@ -42,6 +42,10 @@ BOOL GdiSetSurfaceDC(HDC hdc, uint8_t* pixels, int width, int height, int stride
 // Replaces only the system clip of a surface DC (surface coordinates; 0 = whole surface).
 BOOL GdiSetSurfaceDCVisRgn(HDC hdc, HRGN visRgn);
 
+// True once anything may have drawn through a surface DC (every drawing call, and
+// handing out its pixels with GdiGetDCSurface); reading it as a source does not count.
+BOOL GdiSurfaceDCDrawn(HDC hdc);
+
 // The surface a DC draws into (a memory DC: its selected bitmap) and the surface
 // pixel of its device origin.
 BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin);

@@ -6,7 +6,7 @@
 
 #include "Clock.h"
 #include "Forms.h"
-#include "HostUIService.h"
+#include "HostUIServices.h"
 #include "Input.h"
 #include "ModuleLibHost.h"
 #include "Windows.h"

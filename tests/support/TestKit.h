@@ -7,6 +7,9 @@
 //   in Reported, Pump() and Advance(ms) move things on, and TearDown frees every form
 //   a test left (before pumping: the forms' handlers may refer to the test's locals)
 //   and puts the application's hint settings back.
+// - FormTest: GuiTest with a borderless white form (not yet shown) to put controls
+//   on: Place<T>(x, y, w, h), Shot() shows it and captures it as the screen shows
+//   it, Snapshot() paints it through the controls' paint path into a bitmap.
 // - PixelOf(bitmap, x, y): the colour of one pixel of a 32-bit bitmap, read from its
 //   rows (no canvas, so reading changes nothing).
 // - MakeSurface(w, h, fill): a 32-bit bitmap filled with one colour, owned.
@@ -49,6 +52,31 @@ protected:
 
     TApplicationBase* App = nullptr;
     std::vector<String> Reported;
+};
+
+class FormTest : public GuiTest {
+protected:
+    explicit FormTest(TRect Bounds = Rect(40, 40, 340, 240)) : FFormBounds(Bounds) {}
+    void SetUp() override;
+    template <class T>
+    T* Place(int X, int Y, int W, int H) {
+        T* C = New<T>(Form);
+        C->SetParent(Form);
+        C->SetBounds(X, Y, W, H);
+        return C;
+    }
+    void ShowForm() {
+        Form->Show();
+        Pump();
+    }
+    DesktopImage Shot();
+    // Owned by the caller.
+    TBitmap* Snapshot();
+
+    TForm* Form = nullptr;
+
+private:
+    TRect FFormBounds;
 };
 
 TColor PixelOf(TBitmap* B, int X, int Y);

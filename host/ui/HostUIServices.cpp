@@ -1,4 +1,4 @@
-#include "HostUIService.h"
+#include "HostUIServices.h"
 
 #include <fstream>
 #include <memory>
