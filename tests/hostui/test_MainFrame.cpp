@@ -291,3 +291,20 @@ TEST_F(MainFrameTest, TheFindBoxOpensAFunctionByPartOfItsNameOrByItsCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, HelpTellsWhatTheCurrentFunctionDoes) {
+    UI->QueueAnswer(0);
+    SendMessage(Frame->GetHandle(), MainFrameMsg::ShowHelp, 0, 0);
+    ASSERT_EQ(UI->GetShown().size(), 1u);
+    EXPECT_NE(UI->GetShown().back().Text.find("Ctrl+W"), String::npos);  // no function yet
+    ClickFunction(1);
+    UI->QueueAnswer(0);
+    SendMessage(Frame->GetHandle(), MainFrameMsg::ShowHelp, 0, 0);
+    ASSERT_EQ(UI->GetShown().size(), 2u);
+    EXPECT_EQ(UI->GetShown().back().Text, String("股息红利扣缴报告表：") + MenuTable()[1].Help);
+    EXPECT_EQ(Frame->GetHelpCount(), 2);
+}
+
+}  // namespace
