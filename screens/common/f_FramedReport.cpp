@@ -1,6 +1,5 @@
 #include "f_FramedReport.h"
 
-#include "Gbk.h"
 #include "SysUtils.h"
 #include "f_BaseFuncIntf.h"
 #include "f_CommonIntf.h"
@@ -88,7 +87,7 @@ bool ShowFeedbackReport(const String& NoFeedbackLines, IResultInfo* LastResult, 
     const String Path = ManagerText;
     String Content;
     try {
-        Content = GbkDecode(LoadStringFromFile(Path));
+        Content = LoadStringFromFile(Path);
     } catch (Exception& E) {
         DeleteFile(Path);
         return ShowReportText(FeedbackReportText(NoFeedbackLines, "读取反馈结果文件失败：" + E.Message, N, Fetched),
@@ -96,7 +95,7 @@ bool ShowFeedbackReport(const String& NoFeedbackLines, IResultInfo* LastResult, 
     }
     String Text = FeedbackReportText(NoFeedbackLines, Content, N, Fetched);
     try {
-        SaveStringToFile(GbkEncodeLossy(Text), Path);
+        SaveStringToFile(Text, Path);
     } catch (Exception&) {
         // What the file held is in Text: show that, and leave no half-written file.
         DeleteFile(Path);

@@ -7,7 +7,7 @@
 // them, byte for byte, and how the report reaches the viewer.
 //
 // Texts are UTF-8 here; a report file of the declaration manager (result kind 2) is
-// GBK on disk and is read and rewritten as GBK.
+// GBK on disk, read and rewritten through the module's text-file helpers.
 #pragma once
 
 #include "System.h"

@@ -94,6 +94,28 @@ TEST(FormatFloat, UsesTheSettingsSeparators) {
     EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, none), "1234.50");
 }
 
+TEST(FormatFloatExt, KeepsTheDigitsOfAnExtendedReal) {
+    // 12345678901234.56 + 0.01 needs 16 digits: a double reduced to 15 shows ...60.
+    long double sum = 12345678901234.56L + 0.01L;
+    EXPECT_EQ(FormatFloatExt("0.00", sum, ChineseSettings()), "12345678901234.57");
+    EXPECT_EQ(FormatFloat("0.00", static_cast<double>(sum), ChineseSettings()), "12345678901234.60");
+    struct {
+        const char* Pattern;
+        long double Value;
+        const char* Expected;
+    } cases[] = {
+        {"0.00;-0.00", -1234.5L, "-1234.50"},
+        {"#,##0.00;-#,##0.00", 1234567.125L, "1,234,567.13"},
+        {"", 0.1L + 0.2L, "0.3"},  // 18 digits: the binary error stays below them
+        {"记录数：0", 12.0L, "记录数：12"},
+        {"0.00", 0.0L, "0.00"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Pattern);
+        EXPECT_EQ(FormatFloatExt(c.Pattern, c.Value, ChineseSettings()), c.Expected);
+    }
+}
+
 TEST(FormatFloat, AppendAddsToTheBuffer) {
     String out = "x=";
     FormatFloatAppend(out, "0.0", 2.25, ChineseSettings());

@@ -143,7 +143,7 @@ TEST_F(FramedReportTest, AManagerReportFileEndsUpFramedIsShownOnceAndIsGone) {
     Funcs().GetTempFileName(".txt", File);
     // The manager writes GBK; one character of the page's lines has no GBK form.
     const String Manager = "申报编号[1]、主管税务机关[甲]申报成功\r\n申报编号[2]、主管税务机关[乙]申报失败";
-    SaveStringToFile(GbkEncode(Manager), File);
+    SaveStringToFile(Manager, File);  // as GBK
     std::vector<String> Before = FilesIn(Dir);
     IntfPtr<fakes::TFakeResultInfo> Result(New<fakes::TFakeResultInfo>());
     Result->SetInfo(ResultKindReportFile, File);
