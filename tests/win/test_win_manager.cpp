@@ -399,6 +399,7 @@ TEST_F(WinTest, ClickOnAChildOfAnInactiveWindowActivatesItThroughTheParentChain)
     EXPECT_TRUE(Of(WM_MOUSEACTIVATE).empty());
     EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
     EXPECT_EQ(GetActiveWindow(), b);
+    (void)c;
 }
 
 TEST_F(WinTest, EveryPressInAChildOfTheActiveWindowReachesItsTopLevelAsMouseActivate) {
