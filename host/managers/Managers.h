@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "BaseFuncs.h"
 #include "GlobalAccess.h"
@@ -37,6 +38,7 @@ protected:
     TManagerBase(THostDataPtr Data) : FData(std::move(Data)), FLast(New<TResultInfo>()) {}
     // Sets the report; the status to return is the caller's.
     void Report(const String& Text, Integer Kind = 1) { FLast->SetInfo(Kind, Text); }
+    String LastText() const { return FLast->Text(); }
     // Writes Text (GBK) into a new ".~tmp" report file and makes it the report (kind 2).
     void ReportFile(const String& Text);
     // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
@@ -110,7 +112,13 @@ public:
 
 private:
     IntfPtr<TTaxSummaryItem> RowFromStatement(TStatement& S);
-    void RefreshLiveRow(Int64 Id);
+    // Live rows' new states, read inside the saving transaction and applied after it.
+    struct TRowState {
+        Int64 Id;
+        TRowData D;
+    };
+    std::vector<TRowState> ReadRows(const std::set<Int64>& Ids);
+    void ApplyRows(const std::vector<TRowState>& Rows);
     String CheckRow(const TTaxSummaryItem& R, TQYXXItem*& Company);
 
     IntfPtr<TQYXXMgr> FRegister;

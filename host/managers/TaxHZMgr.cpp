@@ -238,8 +238,10 @@ bool TTaxHZMgr::Download(IntfPtr<IZDGXHLTaxHZItems>& Items, IProgress* Progress)
             ++It;
             if (I->D.Period == Period) I->Forget();
         }
-        if (!LoadItems(Items, nullptr, Progress)) return false;
-        Report(Format("成功下载%d条上市公司股息红利汇总数据。", {static_cast<int>(Rows.size())}));
+        // The download is stored: a failing reload is said, not turned into a failed download.
+        String Done = Format("成功下载%d条上市公司股息红利汇总数据。", {static_cast<int>(Rows.size())});
+        if (!LoadItems(Items, nullptr, Progress)) Done += LastText();
+        Report(Done);
         return true;
     } catch (Exception& E) {
         Report(E.Message);
