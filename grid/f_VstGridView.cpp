@@ -1140,7 +1140,12 @@ void TVSTGridViewer::BuildColumns() {
 
 void TVSTGridViewer::BeginLoad() {
     FFrame->vstMain->BeginUpdate();
-    FFrame->ClearGrid();
+    try {
+        FFrame->ClearGrid();  // ends an edit, which a page's editor may fail
+    } catch (...) {
+        FFrame->vstMain->EndUpdate();
+        throw;
+    }
     FFrame->vstFooter->BeginUpdate();
 }
 

@@ -203,6 +203,37 @@ TEST_F(MainViewerTest, CheckingSelectsAndCtrlATicksEveryRow) {
     EXPECT_EQ(Viewer->GetSelectedItems()->GetCount(), 5);
 }
 
+// A page's editor whose cancel fails: emptying the tree (which cancels the edit)
+// raises inside BuildColumns.
+class TFailingCancelLink : public TInterfacedObjectT<IVTEditLink> {
+public:
+    bool BeginEdit() override { return true; }
+    bool CancelEdit() override { throw Exception("取消失败"); }
+    bool EndEdit() override { return true; }
+    bool PrepareEdit(TBaseVirtualTree*, PVirtualNode, TColumnIndex) override { return true; }
+    TRect GetBounds() override { return TRect{}; }
+    void ProcessMessage(TMessage&) override {}
+    void SetBounds(TRect) override {}
+};
+
+TEST_F(MainViewerTest, AFailureInsideBuildColumnsReachesThePageAndEndsTheUpdates) {
+    MakeViewer({{"甲", "A"}});
+    AddRecords({{{"A", "x"}}});
+    Load();
+    TVTHeaderNotifyEvent Resize = Main()->OnColumnResize;
+    Viewer->GetEvents()->OnCreateCellEditor = TVSTCreateCellEditorEvent(
+        [](void*, Integer, IntfPtr<IVTEditLink>& L) { L = IntfPtr<IVTEditLink>(New<TFailingCancelLink>()); });
+    ASSERT_TRUE(Main()->EditNode(Main()->GetFirst(), 0));
+    EXPECT_THROW(Viewer->BuildColumns(), Exception);
+    EXPECT_EQ(Main()->GetUpdateCount(), 0);
+    EXPECT_EQ(Footer()->GetUpdateCount(), 0);
+    EXPECT_TRUE(Main()->OnColumnResize == Resize);
+    // The next build goes through.
+    Viewer->GetColumns()->GetItem(0)->SetCaption("乙");
+    Viewer->BuildColumns();
+    EXPECT_EQ(Main()->GetHeader()->GetColumns()->GetItem(0)->GetText(), "乙");
+}
+
 TEST_F(MainViewerTest, TheColumnCursorFollowsTheMouse) {
     MakeViewer({{"甲", "A", 100}, {"乙", "B", 100}});
     Viewer->GetColumns()->GetItem(1)->Cursor = crHandPoint;
