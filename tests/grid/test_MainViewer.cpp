@@ -250,3 +250,47 @@ TEST_F(MainViewerTest, TheColumnCursorFollowsTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+class FlatPaintTest : public GridTest {
+protected:
+    // The colour at the middle of the left part of a cell (clear of its text), on screen.
+    COLORREF CellColour(const DesktopImage& Img, int Row, TColumnIndex Col) {
+        PVirtualNode N = Main()->GetFirst();
+        for (int I = 0; I < Row; ++I) N = Main()->GetNext(N);
+        TRect R = Main()->GetDisplayRect(N, Col, false);
+        TPoint P = Main()->ClientToScreen(Point(R.right - 6, R.top + 4));
+        TPoint F = Form->ClientToScreen(Point(0, 0));
+        return Img.ColorAt(P.x - F.x, P.y - F.y);
+    }
+};
+
+TEST_F(FlatPaintTest, EditableGridsPaintByColumnOthersStripeByRow) {
+    for (bool Editable : {true, false}) {
+        SCOPED_TRACE(Editable);
+        FreeAndNil(Viewer);
+        Items->Clear();
+        MakeViewer({{"甲", "A", 120}, {"乙", "B", 120}}, false, true);
+        Viewer->Editable = Editable;
+        Viewer->GetColumns()->GetItem(1)->Editable = true;
+        for (int I = 0; I < 4; ++I) AddRecords({{{"A", "a"}, {"B", "b"}}});
+        Load();
+        Main()->Invalidate();
+        Pump();
+        DesktopImage Img = CaptureWindow(Form->GetHandle());
+        for (int Row = 0; Row < 4; ++Row) {
+            SCOPED_TRACE(Row);
+            if (Editable) {
+                EXPECT_EQ(CellColour(Img, Row, 1), static_cast<COLORREF>(0xFFFFFF));
+                EXPECT_EQ(CellColour(Img, Row, 0), static_cast<COLORREF>(0xF9F9F9));
+            } else {
+                COLORREF Stripe = Row % 2 ? 0xF2F2F2 : 0xFFFFFF;
+                EXPECT_EQ(CellColour(Img, Row, 0), Stripe);
+                EXPECT_EQ(CellColour(Img, Row, 1), Stripe);
+            }
+        }
+    }
+}
+
+}  // namespace
