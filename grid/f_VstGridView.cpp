@@ -794,7 +794,8 @@ void TVSTDataSummary::Calculate() {
     Sync();
     std::vector<Variant>& Values = FViewer->FooterValues();
     Values.assign(static_cast<size_t>(FColumns->GetCount()), Variant(String()));
-    if (FRows->GetCount() == 0) return;
+    // Without a value object there is nothing to add up.
+    if (FRows->GetCount() == 0 || !FValueObject) return;
     TVSTEvents* E = FViewer->GetEvents();
     for (int I = 0; I < FColumns->GetCount(); ++I) {
         TVSTColumn* C = FColumns->GetItem(I);
