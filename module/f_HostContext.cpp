@@ -4,6 +4,7 @@
 
 #include "ModuleLib.h"
 #include "Windows.h"
+#include "f_HostFrame.h"
 
 namespace {
 constexpr size_t SubAppCodeOffset = 507;
@@ -46,4 +47,26 @@ Integer CurrentSubAppInfoValue() {
     Integer Value = 0;
     std::memcpy(&Value, static_cast<const unsigned char*>(Rec) + SubAppValueOffset, sizeof Value);
     return Value;
+}
+
+THostContext LoadHostContext() {
+    THostContext C;
+    C.AppHandle = GetAppHandle();
+    C.MainFrameHandle = GetMainFrameHandle();
+    C.AppPath = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); });
+    C.SubAppPath = CurrentSubAppPath();
+    C.SubAppCode = CurrentSubAppCode();
+    C.FuncCode = ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); });
+    C.SubAppInfo = CurrentSubAppInfo();
+    C.SubAppInfoValue = CurrentSubAppInfoValue();
+    C.UserInfo = GetUserInfoVO();
+    C.CompanyInfo = GetCompanyInfoVO();
+    C.CurParentForm = GetCurParentForm();
+    C.MainFrameParentForm = GetnwMainFrameParentForm();
+    C.SkinScheme = ModuleLibText([](char* B, int32_t N) { return gsSysSkinScheme(B, N); });
+    return C;
+}
+
+void HelpKeyToMainFrame(Word Key) {
+    if (Key == VK_F1) NotifyMainFrame(WM_SHOWHELP);
 }

@@ -4,33 +4,15 @@
 #include <cmath>
 
 #include "ModuleLib.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "Windows.h"
-#include "f_HostContext.h"
+#include "f_DebugIntf.h"
+#include "f_FormLayout.h"
 #include "f_HostFrame.h"
 #include "f_PictureCatalogue.h"
 
 namespace {
-
-TVrelPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align) {
-    auto* P = New<TVrelPanel>(Owner);
-    P->SetName(Name);
-    P->SetAlign(Align);
-    P->SetParent(Parent);
-    return P;
-}
-
-void SetPanelTransparent(TVrelPanel* P) {
-    P->SetTransparent(true);
-}
-
-TPNGImageButtonEx* MakeButton(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Size) {
-    auto* B = New<TPNGImageButtonEx>(Owner);
-    B->SetName(Name);
-    B->SetBounds(Left, Top, Size, Size);
-    B->SetParent(Parent);
-    return B;
-}
 
 // An absolute name that exists is taken as it is; any other is looked for in the
 // application folder, which the host is asked for only then. Empty when neither exists.
@@ -70,7 +52,7 @@ void Tfrm_CustomDlgNew::ReadLayout() {
     pnl_bottom->SetColor(TColorValue(0xF7F3F0));
     pnl_client = MakePanel(this, pnlBody, "pnl_client", alClient);
     pnl_client->SetColor(clWhite);
-    SetPanelTransparent(pnl_client);
+    pnl_client->SetTransparent(true);
 
     auto Dbl = TNotifyEvent(this, &Tfrm_CustomDlgNew::sbtn_MaxClick);
     auto Down = TMouseEvent(this, &Tfrm_CustomDlgNew::pnl_TitileMouseDown);
@@ -98,7 +80,7 @@ void Tfrm_CustomDlgNew::ReadLayout() {
 
     vrelPnlTopRight = MakePanel(this, pnl_Titile, "vrelPnlTopRight", alRight);
     vrelPnlTopRight->SetWidth(100);
-    SetPanelTransparent(vrelPnlTopRight);
+    vrelPnlTopRight->SetTransparent(true);
     vrelPnlTopRight->OnDblClick = Dbl;
     vrelPnlTopRight->OnMouseDown = Down;
 
@@ -130,20 +112,6 @@ void Tfrm_CustomDlgNew::ReadLayout() {
     OnShow = TNotifyEvent(this, &Tfrm_CustomDlgNew::FormShow);
     OnDestroy = TNotifyEvent(this, &Tfrm_CustomDlgNew::FormDestroy);
     OnKeyDown = TKeyEvent(this, &Tfrm_CustomDlgNew::FormKeyDown);
-}
-
-void Tfrm_CustomDlgNew::LoadHostContext() {
-    FAppHandle = GetAppHandle();
-    FMainFrameHandle = GetMainFrameHandle();
-    FAppPath = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); });
-    FSubAppPath = CurrentSubAppPath();
-    FSubAppCode = CurrentSubAppCode();
-    FFuncCode = ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); });
-    FSubAppInfo = CurrentSubAppInfo();
-    FSubAppInfoValue = CurrentSubAppInfoValue();
-    FUserInfo = GetUserInfoVO();
-    FCompanyInfo = GetCompanyInfoVO();
-    FSkinScheme = ModuleLibText([](char* B, int32_t N) { return gsSysSkinScheme(B, N); });
 }
 
 void Tfrm_CustomDlgNew::FormCreate(TObject*) {
@@ -184,35 +152,23 @@ void Tfrm_CustomDlgNew::ApplySkin() {
     else
         Options.Exclude(poStretch);
     pnl_Titile->SetBackgroundOptions(Options);
-    try {
+    // A skin picture that cannot be read is logged and leaves the built-in one.
+    LogExceptions("Tfrm_CustomDlgNew.ApplySkin", [this] {
         String P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarBackImg(B, N); }));
         if (!P.empty()) {
             // Loaded aside first: a file that is no picture leaves the built-in one.
-            auto* Pic = New<TPicture>();
-            try {
-                Pic->LoadFromFile(P);
-                if (Pic->GetGraphic() && !Pic->GetGraphic()->GetEmpty()) pnl_Titile->GetBackgroundPicture()->Assign(Pic);
-            } catch (...) {
-                Pic->Free();
-                throw;
-            }
-            Pic->Free();
+            auto Pic = MakeOwned<TPicture>();
+            Pic->LoadFromFile(P);
+            if (Pic->GetGraphic() && !Pic->GetGraphic()->GetEmpty()) pnl_Titile->GetBackgroundPicture()->Assign(Pic.get());
             pnl_Titile->Invalidate();
         }
         P = SkinPictureFile(ModuleLibText([](char* B, int32_t N) { return gclFormTitleBarLogImg(B, N); }));
         if (!P.empty()) {
-            auto* Png = New<TPNGObject>();
-            try {
-                Png->LoadFromFile(P);
-                if (!Png->GetEmpty()) btn_SysTitile->SetPngImg(Png);
-            } catch (...) {
-                Png->Free();
-                throw;
-            }
-            Png->Free();
+            auto Png = MakeOwned<TPNGObject>();
+            Png->LoadFromFile(P);
+            if (!Png->GetEmpty()) btn_SysTitile->SetPngImg(Png.get());
         }
-    } catch (...) {
-    }
+    });
     lblSysTitle->GetFont()->SetColor(static_cast<TColor>(gclFormTitleFontColor()));
     pnl_bottom->SetColor(static_cast<TColor>(gclFormBottomBarColor()));
     SetSkinSchemeCtrls(static_cast<TCustomForm*>(this));
@@ -226,9 +182,7 @@ void Tfrm_CustomDlgNew::WndProc(TMessage& Message) {
     TForm::WndProc(Message);
 }
 
-void Tfrm_CustomDlgNew::FormKeyDown(TObject*, Word& Key, TShiftState) {
-    if (Key == VK_F1) NotifyMainFrame(WM_SHOWHELP);
-}
+void Tfrm_CustomDlgNew::FormKeyDown(TObject*, Word& Key, TShiftState) { HelpKeyToMainFrame(Key); }
 
 void Tfrm_CustomDlgNew::sbtn_CloseClick(TObject*) { Close(); }
 

@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "StdCtrls.h"
+#include "f_HostContext.h"
 #include "f_MainThreadForm.h"
 #include "f_PictureCatalogue.h"
 #include "f_ShadowFrame.h"
@@ -21,7 +22,9 @@ public:
 
     // Runs at creation and on WM_SKINCHANGED.
     virtual void ApplySkin();
-    void LoadHostContext();
+    // Copies the host context afresh (creation does it once).
+    void LoadHostContext() { FHost = ::LoadHostContext(); }
+    const THostContext& GetHostContext() const { return FHost; }
 
     // Handlers bound by name: a derived class that overrides one receives the event.
     virtual void FormCreate(TObject* Sender);
@@ -45,26 +48,16 @@ public:
     TImageList* ImageList1 = nullptr;
 
     TFormShadow* GetShadow() const { return FShadow; }
-    const String& GetSkinScheme() const { return FSkinScheme; }
-    const String& GetAppPathField() const { return FAppPath; }
-    const String& GetFuncCode() const { return FFuncCode; }
+    const String& GetSkinScheme() const { return FHost.SkinScheme; }
+    const String& GetAppPathField() const { return FHost.AppPath; }
+    const String& GetFuncCode() const { return FHost.FuncCode; }
 
 protected:
     void ReadLayout() override;
     void WndProc(TMessage& Message) override;
 
     TFormShadow* FShadow = nullptr;
-    HWND FAppHandle = 0;
-    HWND FMainFrameHandle = 0;
-    String FAppPath;
-    String FSubAppPath;
-    String FSubAppCode;
-    String FFuncCode;
-    const void* FSubAppInfo = nullptr;
-    Integer FSubAppInfoValue = 0;
-    void* FUserInfo = nullptr;
-    void* FCompanyInfo = nullptr;
-    String FSkinScheme;
+    THostContext FHost;
 };
 
 // The width of the title bar's built-in picture (the catalogue's "title_bar").

@@ -5,7 +5,6 @@
 #include "ModuleLib.h"
 #include "SysUtils.h"
 #include "Windows.h"
-#include "f_HostContext.h"
 #include "f_HostFrame.h"
 
 // ---------------------------------------------------------------------------
@@ -57,24 +56,9 @@ void Tfrm_Custom::ReadLayout() {
     OnKeyDown = TKeyEvent(this, &Tfrm_Custom::FormKeyDown);
 }
 
-void Tfrm_Custom::LoadHostContext() {
-    FAppHandle = GetAppHandle();
-    FMainFrameHandle = GetMainFrameHandle();
-    FAppPath = ModuleLibText([](char* B, int32_t N) { return GetAppPath(B, N); });
-    FSubAppPath = CurrentSubAppPath();
-    FSubAppCode = CurrentSubAppCode();
-    FFuncCode = ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); });
-    FSubAppInfo = CurrentSubAppInfo();
-    FSubAppInfoValue = CurrentSubAppInfoValue();
-    FUserInfo = GetUserInfoVO();
-    FCompanyInfo = GetCompanyInfoVO();
-    FCurParentForm = GetCurParentForm();
-    FMainFrameParentForm = GetnwMainFrameParentForm();
-}
-
 void Tfrm_Custom::FormCreate(TObject*) {
     LoadHostContext();
-    FFuncCodeCopy = FFuncCode;
+    FFuncCodeCopy = FHost.FuncCode;
     ApplySkin();
 }
 
@@ -102,19 +86,12 @@ void Tfrm_Custom::WMActivate(TMessage& Message) {
     if (HWND Main = GetMainFrameHandle()) SendMessage(Main, WM_NCACTIVATE, 1, 0);
 }
 
-void Tfrm_Custom::FormKeyDown(TObject*, Word& Key, TShiftState) {
-    if (Key == VK_F1) NotifyMainFrame(WM_SHOWHELP);
-}
+void Tfrm_Custom::FormKeyDown(TObject*, Word& Key, TShiftState) { HelpKeyToMainFrame(Key); }
 
 void Tfrm_Custom::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void Tfrm_Custom::FormDestroy(TObject*) {
-    if (FHostPage) {
-        try {
-            FHostPage[HostPageAliveOffset] = 0;
-        } catch (...) {
-        }
-    }
+    if (FHostPage) FHostPage[HostPageAliveOffset] = 0;
     // The identity is the page reference taken as a signed 32-bit number.
     auto Identity = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(static_cast<TObject*>(this))));
     SendCopyDataToMainFrame(CD_PAGEDESTROYED, FFuncCodeCopy + "|" + IntToStr(Identity));

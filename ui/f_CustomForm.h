@@ -8,6 +8,7 @@
 #include "ExtCtrls.h"
 #include "ImgList.h"
 #include "System.h"
+#include "f_HostContext.h"
 #include "f_MainThreadForm.h"
 
 class Tfrm_Custom : public TMainThreadForm {
@@ -19,7 +20,9 @@ public:
     // Runs on WM_PAGENOTIFY.
     virtual void PageNotify() {}
 
-    void LoadHostContext();
+    // Copies the host context afresh (creation does it once).
+    void LoadHostContext() { FHost = ::LoadHostContext(); }
+    const THostContext& GetHostContext() const { return FHost; }
     void SetHostPage(void* Page) { FHostPage = static_cast<Byte*>(Page); }
 
     // Handlers bound by name: a derived class that overrides one receives the event.
@@ -37,18 +40,7 @@ public:
 
     void* GetHostPage() const { return FHostPage; }
     const String& GetFuncCodeCopy() const { return FFuncCodeCopy; }
-    HWND GetAppHandleField() const { return FAppHandle; }
-    HWND GetMainFrameHandleField() const { return FMainFrameHandle; }
-    const String& GetAppPathField() const { return FAppPath; }
-    const String& GetSubAppPath() const { return FSubAppPath; }
-    const String& GetSubAppCode() const { return FSubAppCode; }
-    const String& GetFuncCode() const { return FFuncCode; }
-    const void* GetSubAppInfo() const { return FSubAppInfo; }
-    Integer GetSubAppInfoValue() const { return FSubAppInfoValue; }
-    void* GetUserInfo() const { return FUserInfo; }
-    void* GetCompanyInfo() const { return FCompanyInfo; }
-    intptr_t GetCurParentFormField() const { return FCurParentForm; }
-    intptr_t GetMainFrameParentForm() const { return FMainFrameParentForm; }
+    const String& GetFuncCode() const { return FHost.FuncCode; }
 
 protected:
     void ReadLayout() override;
@@ -56,17 +48,7 @@ protected:
     void WMActivate(TMessage& Message) override;
 
     Byte* FHostPage = nullptr;
+    // The function code at creation, kept for the destruction notice.
     String FFuncCodeCopy;
-    HWND FAppHandle = 0;
-    HWND FMainFrameHandle = 0;
-    String FAppPath;
-    String FSubAppPath;
-    String FSubAppCode;
-    String FFuncCode;
-    const void* FSubAppInfo = nullptr;
-    Integer FSubAppInfoValue = 0;
-    void* FUserInfo = nullptr;
-    void* FCompanyInfo = nullptr;
-    intptr_t FCurParentForm = 0;
-    intptr_t FMainFrameParentForm = 0;
+    THostContext FHost;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "f_DebugIntf.h"
+
 namespace {
 
 constexpr int kMargin = 16;       // the shadow reaches this far beyond the owner
@@ -535,7 +537,9 @@ void TFormShadow::CopyOwnerImage() {
                 P[3] = 255;
             }
         }
-    } catch (...) {
+    } catch (Exception& E) {
+        // A row the owner's picture does not have: the shadow shows what was copied.
+        OutputDebugString(E.Message.c_str());
     }
     UpdateShadow();
 }
@@ -543,26 +547,38 @@ void TFormShadow::CopyOwnerImage() {
 // ---------------------------------------------------------------------------
 // The timer's three roles
 
-void TFormShadow::ActivateTimer(TObject*) {
+namespace {
+
+// A timer step is a boundary: its failure goes to the debugger output and no further.
+template <class F>
+bool TimerStep(const char* Tag, F&& Step) {
     try {
-        FTimer->SetEnabled(false);
-        FActive = FRequestedActive;
-        if (OwnerHasWindow() && OwnerShowing()) TouchOwner(SWP_SHOWWINDOW);
+        Step();
+        return true;
     } catch (Exception& E) {
         OutputDebugString(E.Message.c_str());
     } catch (...) {
+        OutputDebugString((String("[") + Tag + "]" + UnknownFailureText).c_str());
     }
+    return false;
+}
+
+}  // namespace
+
+void TFormShadow::ActivateTimer(TObject*) {
+    TimerStep("TFormShadow.ActivateTimer", [this] {
+        FTimer->SetEnabled(false);
+        FActive = FRequestedActive;
+        if (OwnerHasWindow() && OwnerShowing()) TouchOwner(SWP_SHOWWINDOW);
+    });
     StartRefresh();
 }
 
 void TFormShadow::CopyTimer(TObject*) {
-    try {
+    TimerStep("TFormShadow.CopyTimer", [this] {
         FTimer->SetEnabled(false);
         CopyOwnerImage();
-    } catch (Exception& E) {
-        OutputDebugString(E.Message.c_str());
-    } catch (...) {
-    }
+    });
     FTimer->SetInterval(5000);
     FTimer->SetOnTimer(TNotifyEvent(this, &TFormShadow::WatchdogTimer));
     FTimer->SetEnabled(true);
@@ -570,12 +586,12 @@ void TFormShadow::CopyTimer(TObject*) {
 
 void TFormShadow::WatchdogTimer(TObject*) {
     if (!FWatching || !FOwnerHandle) return;
-    try {
+    bool Watched = TimerStep("TFormShadow.WatchdogTimer", [this] {
         if (!OwnerHasWindow() || !IsWindow(FOwnerForm->GetHandle()) || !IsWindowVisible(FOwnerForm->GetHandle())) {
             ShowShadow(false);
             FWatching = false;
         }
-    } catch (...) {
-        FTimer->SetEnabled(false);
-    }
+    });
+    // A watch that fails would fail again every five seconds.
+    if (!Watched) FTimer->SetEnabled(false);
 }

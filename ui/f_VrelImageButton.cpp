@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "Owned.h"
+#include "SetField.h"
 #include "Windows.h"
 
 namespace vrel_imagebutton {
@@ -34,14 +36,6 @@ bool ThreeSlices(int Fixed, int SrcSize, int DstSize, TSlices& Out) {
 }
 
 namespace {
-
-struct TFreeDeleter {
-    void operator()(TObject* O) const {
-        if (O) O->Free();
-    }
-};
-template <class T>
-using TOwned = std::unique_ptr<T, TFreeDeleter>;
 
 }  // namespace
 
@@ -146,21 +140,15 @@ TPNGPictureControl::TPNGPictureControl(TComponent* AOwner, bool AShowHint) : TGr
 }
 
 void TPNGPictureControl::SetIntRepaint(int& Field, int Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Repaint();
+    SetField(Field, Value, [this] { Repaint(); });
 }
 
 void TPNGPictureControl::SetStretch(bool Value) {
-    if (FStretch == Value) return;
-    FStretch = Value;
-    Repaint();
+    SetField(FStretch, Value, [this] { Repaint(); });
 }
 
 void TPNGPictureControl::SetTile(bool Value) {
-    if (FTile == Value) return;
-    FTile = Value;
-    Repaint();
+    SetField(FTile, Value, [this] { Repaint(); });
 }
 
 void TPNGPictureControl::SetFocusControl(TControl* Value) {
@@ -346,16 +334,14 @@ void TPNGImageButton::Paint() {
 TPNGImageButtonEx::TPNGImageButtonEx(TComponent* AOwner) : TPNGImageButton(AOwner) {}
 
 void TPNGImageButtonEx::SetDown(bool Value) {
-    if (FDown == Value) return;
-    FDown = Value;
-    Repaint();
-    if (FDown && FGroupIndex != 0) ReleaseGroup();
+    SetField(FDown, Value, [this] {
+        Repaint();
+        if (FDown && FGroupIndex != 0) ReleaseGroup();
+    });
 }
 
 void TPNGImageButtonEx::SetAlignment(TAlignment Value) {
-    if (FAlignment == Value) return;
-    FAlignment = Value;
-    Repaint();
+    SetField(FAlignment, Value, [this] { Repaint(); });
 }
 
 void TPNGImageButtonEx::SetCaption(const String& Text) {
@@ -444,7 +430,10 @@ TPNGImageState::~TPNGImageState() {
     try {
         for (TObject* o : std::initializer_list<TObject*>{FPngState1, FPngState2, FPngState3, FStateDisabled, FIcon})
             o->Free();
+    } catch (Exception& E) {
+        OutputDebugString(("[TPNGImageState.Destroy]" + E.Message).c_str());
     } catch (...) {
+        OutputDebugString("[TPNGImageState.Destroy]");
     }
 }
 

@@ -177,4 +177,45 @@ TEST_F(NoHostTest, SubApplicationOfTheModulesOwnFileIsPreferred) {
     EXPECT_EQ(CurrentSubAppInfoValue(), 2056);
 }
 
+// The one record both form bases copy: every field as the host says it, and an
+// empty record when the host says nothing.
+TEST_F(NoHostTest, HostContextIsCopiedAsTheHostSaysIt) {
+    THostContext Empty = LoadHostContext();
+    EXPECT_EQ(Empty.AppHandle, 0u);
+    EXPECT_EQ(Empty.FuncCode, "");
+    EXPECT_EQ(Empty.SubAppInfo, nullptr);
+    EXPECT_EQ(Empty.UserInfo, nullptr);
+
+    int User = 0, Company = 0;
+    ModuleLibHost::SetAppHandle(0x301);
+    ModuleLibHost::SetMainFrameHandle(0x302);
+    ModuleLibHost::SetAppPath("/opt/tax/");
+    ModuleLibHost::SetCurFuncCode("F0201");
+    ModuleLibHost::SetCurSubAppCode("ZDGX");
+    ModuleLibHost::SetSubAppPath("ZDGX", "/opt/zdgx/");
+    ModuleLibHost::SetSubAppInfo("ZDGX", ModuleLibHost::MakeSubAppRecord("ZDGX", 77));
+    ModuleLibHost::SetUserInfoVO(&User);
+    ModuleLibHost::SetCompanyInfoVO(&Company);
+    ModuleLibHost::SetCurParentForm(41);
+    ModuleLibHost::SetMainFrameParentForm(42);
+    ModuleLibHost::TSkin Skin;
+    Skin.Scheme = "blue";
+    ModuleLibHost::SetSkin(Skin);
+
+    THostContext C = LoadHostContext();
+    EXPECT_EQ(C.AppHandle, 0x301u);
+    EXPECT_EQ(C.MainFrameHandle, 0x302u);
+    EXPECT_EQ(C.AppPath, "/opt/tax/");
+    EXPECT_EQ(C.FuncCode, "F0201");
+    EXPECT_EQ(C.SubAppCode, "ZDGX");
+    EXPECT_EQ(C.SubAppPath, "/opt/zdgx/");
+    EXPECT_EQ(C.SubAppInfo, CurrentSubAppInfo());
+    EXPECT_EQ(C.SubAppInfoValue, 77);
+    EXPECT_EQ(C.UserInfo, &User);
+    EXPECT_EQ(C.CompanyInfo, &Company);
+    EXPECT_EQ(C.CurParentForm, 41);
+    EXPECT_EQ(C.MainFrameParentForm, 42);
+    EXPECT_EQ(C.SkinScheme, "blue");
+}
+
 }  // namespace

@@ -7,29 +7,12 @@
 #include "TestKit.h"
 #include "XPQuomar.h"
 
-class QuomarTest : public GuiTest {
+class QuomarTest : public FormTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(60, 60, 420, 300);
-        Form->SetColor(clWhite);
-    }
+    QuomarTest() : FormTest(Rect(60, 60, 480, 360)) {}
     void TearDown() override {
-        GuiTest::TearDown();
+        FormTest::TearDown();
         EXPECT_TRUE(Reported.empty()) << Reported.front();
-    }
-    template <class T>
-    T* Place(int X, int Y, int W, int H) {
-        T* c = New<T>(Form);
-        c->SetParent(Form);
-        c->SetBounds(X, Y, W, H);
-        return c;
-    }
-    void ShowForm() {
-        Form->Show();
-        Pump();
     }
     void Click(TControl* C, int X, int Y) {
         TPoint p = C->ClientToScreen(Point(X, Y));
@@ -50,13 +33,4 @@ protected:
         InjectText(Utf8);
         Pump();
     }
-    TBitmap* Snapshot() {
-        TBitmap* b = New<TBitmap>();
-        b->SetPixelFormat(pf32bit);
-        b->SetSize(Form->GetClientWidth(), Form->GetClientHeight());
-        Form->PaintTo(b->GetCanvas(), 0, 0);
-        return b;
-    }
-
-    TForm* Form = nullptr;
 };

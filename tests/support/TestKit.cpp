@@ -37,6 +37,27 @@ void GuiTest::SweepForms() {
     while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
 }
 
+void FormTest::SetUp() {
+    GuiTest::SetUp();
+    Form = New<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBoundsRect(FFormBounds);
+    Form->SetColor(clWhite);
+}
+
+DesktopImage FormTest::Shot() {
+    ShowForm();
+    return CaptureWindow(Form->GetHandle());
+}
+
+TBitmap* FormTest::Snapshot() {
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(Form->GetClientWidth(), Form->GetClientHeight());
+    Form->PaintTo(B->GetCanvas(), 0, 0);
+    return B;
+}
+
 TColor PixelOf(TBitmap* B, int X, int Y) {
     const uint8_t* p = static_cast<const uint8_t*>(B->GetScanLine(Y)) + 4 * X;
     return static_cast<TColor>(RGB(p[2], p[1], p[0]));
@@ -79,6 +100,14 @@ DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area) {
         for (int X = 0; X < Out.Width; ++X)
             Out.Pixels[static_cast<size_t>(Y) * Out.Width + X] = Picture.At(Area.left + X, Area.top + Y);
     return Out;
+}
+
+String ScratchDir(const String& Name) {
+    std::filesystem::path Dir =
+        std::filesystem::path(TALVENOR_SCRATCH_DIR) / (Name + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    return Dir.string();
 }
 
 String SamplesDir() {

@@ -7,11 +7,15 @@
 //   in Reported, Pump() and Advance(ms) move things on, and TearDown frees every form
 //   a test left (before pumping: the forms' handlers may refer to the test's locals)
 //   and puts the application's hint settings back.
+// - FormTest: GuiTest with a borderless white form (not yet shown) to put controls
+//   on: Place<T>(x, y, w, h), Shot() shows it and captures it as the screen shows
+//   it, Snapshot() paints it through the controls' paint path into a bitmap.
 // - PixelOf(bitmap, x, y): the colour of one pixel of a 32-bit bitmap, read from its
 //   rows (no canvas, so reading changes nothing).
 // - MakeSurface(w, h, fill): a 32-bit bitmap filled with one colour, owned.
 // - SaveSample(name, picture): writes <build>/samples/<name>.png for a person to look
 //   at, prints the path and returns it; CropImage keeps the part worth a look.
+// - ScratchDir(name): a fresh folder of the build tree for files a test makes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,6 +55,31 @@ protected:
     std::vector<String> Reported;
 };
 
+class FormTest : public GuiTest {
+protected:
+    explicit FormTest(TRect Bounds = Rect(40, 40, 340, 240)) : FFormBounds(Bounds) {}
+    void SetUp() override;
+    template <class T>
+    T* Place(int X, int Y, int W, int H) {
+        T* C = New<T>(Form);
+        C->SetParent(Form);
+        C->SetBounds(X, Y, W, H);
+        return C;
+    }
+    void ShowForm() {
+        Form->Show();
+        Pump();
+    }
+    DesktopImage Shot();
+    // Owned by the caller.
+    TBitmap* Snapshot();
+
+    TForm* Form = nullptr;
+
+private:
+    TRect FFormBounds;
+};
+
 TColor PixelOf(TBitmap* B, int X, int Y);
 
 TOwned<TBitmap> MakeSurface(int W, int H, TColor Fill);
@@ -61,6 +90,10 @@ TRasterImage BitmapToRaster(TBitmap* B);
 
 // The part of a captured picture inside Area (what lies outside the picture is black).
 DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area);
+
+// A fresh, empty scratch folder of the build tree for one test's files
+// (<build>/scratch/<name>-<process id>); the test removes it when it is done.
+String ScratchDir(const String& Name);
 
 // The folder the samples go to (made on first use).
 String SamplesDir();

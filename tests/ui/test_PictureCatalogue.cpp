@@ -4,13 +4,14 @@
 // catalogue goes into the build folder to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstring>
 
 #include "Forms.h"
 #include "MainFrame.h"
 #include "ModuleLibHost.h"
 #include "PNGImage.h"
 #include "SysUtils.h"
+#include "TestKit.h"
 #include "f_CustomDlgNew.h"
 #include "f_PictureCatalogue.h"
 
@@ -43,12 +44,6 @@ const TExpected Expected[] = {
 };
 
 std::vector<Byte> Pixels(TPNGObject* P) { return P->ToBgra(); }
-
-std::filesystem::path SamplesDir() {
-    std::filesystem::path d = TALVENOR_SAMPLES_DIR;
-    std::filesystem::create_directories(d);
-    return d;
-}
 
 }  // namespace
 
@@ -190,11 +185,7 @@ TEST(PictureCatalogue, ContactSheet) {
         x += w + 12;
         rowH = std::max(rowH, h);
     }
-    TPNGObject* out = New<TPNGObject>();
-    out->Assign(sheet);
-    String path = (SamplesDir() / "picture-catalogue.png").string();
-    out->SaveToFile(path);
-    out->Free();
+    String path = SaveSample("picture-catalogue", sheet);
     sheet->Free();
     EXPECT_TRUE(FileExists(path));
 }

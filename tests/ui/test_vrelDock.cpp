@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "TestKit.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "FormsImpl.h"
@@ -23,20 +24,9 @@ protected:
     TColor FFill;
 };
 
-class DockTest : public ::testing::Test {
+class DockTest : public FormTest {
 protected:
-    void SetUp() override {
-        Clock::UseManual();
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(30, 30, 240, 160);
-        Form->SetColor(clWhite);
-    }
-    void TearDown() override {
-        Form->Free();
-        VclApplication()->ProcessMessages();
-        Clock::UseReal();
-    }
+    DockTest() : FormTest(Rect(30, 30, 270, 190)) {}
     TVrelPanel* MakeSite(TAlign Align) {
         auto* site = New<TVrelPanel>(Form);
         site->SetParent(Form);
@@ -44,11 +34,6 @@ protected:
         site->SetAlign(Align);
         site->SetDockSite(true);
         return site;
-    }
-    DesktopImage Shot() {
-        Form->Show();
-        VclApplication()->ProcessMessages();
-        return CaptureWindow(Form->GetHandle());
     }
     // Pixels in Area that have Color.
     static int Count(const DesktopImage& img, const TRect& Area, COLORREF Color) {
@@ -58,7 +43,6 @@ protected:
         return n;
     }
     static COLORREF RGBOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)); }
-    TForm* Form = nullptr;
 };
 
 }  // namespace

@@ -45,34 +45,15 @@ protected:
     }
 };
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public FormTest {
 protected:
-    void SetUp() override {
-        Clock::UseManual();
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(40, 40, 300, 200);
-        Form->SetColor(clWhite);
-    }
-    void TearDown() override {
-        if (Form) Form->Free();
-        VclApplication()->ProcessMessages();
-        Clock::UseReal();
-    }
     TProbePanel* MakePanel(TWinControl* Parent, const TRect& R) {
         auto* p = New<TProbePanel>(Form);
         p->SetParent(Parent);
         p->SetBoundsRect(R);
         return p;
     }
-    DesktopImage Shot() {
-        Form->Show();
-        VclApplication()->ProcessMessages();
-        return CaptureWindow(Form->GetHandle());
-    }
     static COLORREF RGBOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)); }
-
-    TForm* Form = nullptr;
 };
 
 }  // namespace
