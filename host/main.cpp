@@ -260,7 +260,8 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
     if (Scripted) Clock::UseManual();
     std::unique_ptr<TDisplay> Display = OpenDisplay(Headless);
     Tfrm_MainFrame* Frame = CreateMainFrame(Parts);
-    Parts.UI->OnRepaint = [D = Display.get()] { D->Pump(); };
+    // Shows the progress window without dispatching anything: the operation holds the loop.
+    Parts.UI->OnRepaint = [D = Display.get()] { D->PumpEvents(0); };
     Frame->Show();
     Settle(*Display);
 
