@@ -230,10 +230,19 @@ int ScriptedRun(const TOptions& Opt, Tfrm_MainFrame* Frame, TDisplay& Display, c
     for (int I = 0; I < Frame->GetFunctionCount() && Code == 0; ++I) {
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
         bool Present = Parts.Lib && dlsym(Parts.Lib, F.Export);
+        if (Present && F.Detail && Frame->DetailRows) {
+            // The details belong to a row: the first of the period's, when there is one.
+            if (Frame->DetailRows().empty()) {
+                std::printf("talvenor-host: %s: the period has no report rows; not opened\n", F.Caption);
+                continue;
+            }
+            Parts.UI->QueueAnswer(0);
+        }
         TMainFrameMenuItem* Item = Frame->GetFunction(I);
         TPoint P = Item->ClientToScreen(Point(Item->GetWidth() / 2, Item->GetHeight() / 2));
         InjectClick(P.x, P.y);
         Settle(Display);
+        Parts.UI->ClearAnswers();  // an answer the click did not need answers nothing else
         LetTimersRun(Display);
         if (Unanswered) {
             std::fprintf(stderr, "talvenor-host: %s: a dialog was left unanswered: %s\n", F.Caption,
