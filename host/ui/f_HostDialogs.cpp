@@ -197,7 +197,8 @@ void THostProgressBar::Paint() {
     C->GetBrush()->SetColor(TColor(0x00D08A2B));
     int W = R.Width();
     if (FMax > 0) {
-        C->FillRect(TRect{R.left, R.top, R.left + static_cast<int>(static_cast<long long>(W) * FPosition / FMax), R.bottom});
+        C->FillRect(
+            TRect{R.left, R.top, R.left + static_cast<int>(static_cast<long long>(W) * FPosition / FMax), R.bottom});
     } else {
         int Block = std::max(1, W / 4);
         int X = (FPhase * 8) % (W + Block) - Block;
