@@ -127,7 +127,9 @@ T Export(void* Lib, const char* Name) {
     return reinterpret_cast<T>(P);
 }
 
-LRESULT AppWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) { return DefWindowProc(Wnd, Msg, WParam, LParam); }
+LRESULT AppWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    return DefWindowProc(Wnd, Msg, WParam, LParam);
+}
 
 // The display to show the desktop on: a real one when there is one and it opens, else
 // headless (with the reason on stderr when a real one was expected).
@@ -178,8 +180,9 @@ Tfrm_MainFrame* CreateMainFrame(const THostParts& Parts) {
     Frame->SetUIService(Parts.UI);
     void* Lib = Parts.Lib;
     Frame->ResolveExport = [Lib](const char* Name) { return Lib ? dlsym(Lib, Name) : nullptr; };
-    Parts.FormHost->SetOpener(
-        [Frame](intptr_t, const String& Code, const String& Params) { Frame->OpenFunction(Code, Params); });
+    Parts.FormHost->SetOpener([Frame](intptr_t, const String& Code, const String& Params) {
+        Frame->OpenFunction(Code, Params);
+    });
     Frame->SetSkinScheme(0);
     Application->SetMainForm(Frame);
     return Frame;
@@ -318,8 +321,9 @@ int Run(const TOptions& Opt) {
     TServiceHost Host;
     Host.Start();
     Services.Register(Host.Factory());
-    Host.Factory().RegisterCreator(IMenuManager::IID,
-                                   [] { return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TMenuManager>())); });
+    Host.Factory().RegisterCreator(IMenuManager::IID, [] {
+        return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TMenuManager>()));
+    });
     IntfPtr<TUIService> UI(New<TUIService>());
     IntfPtr<TFormHostService> FormHost(New<TFormHostService>());
     Services.Global->SetUIService(IntfPtr<IUIService>(static_cast<IUIService*>(UI.get())));
@@ -338,8 +342,8 @@ int Run(const TOptions& Opt) {
     Wc.hInstance = ThisModuleHandle();
     Wc.lpszClassName = "TApplication";
     RegisterClass(&Wc);
-    HWND AppWnd =
-        CreateWindowEx(0, "TApplication", "talvenor-host", WS_POPUP, 0, 0, 0, 0, 0, 0, ThisModuleHandle(), nullptr);
+    HWND AppWnd = CreateWindowEx(0, "TApplication", "talvenor-host", WS_POPUP, 0, 0, 0, 0, 0, 0, ThisModuleHandle(),
+                                 nullptr);
     ModuleLibHost::SetAppHandle(AppWnd);
 
     void* Lib = dlopen(LibPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -375,9 +379,8 @@ int Run(const TOptions& Opt) {
     Host.Stop();
     if (AppWnd) DestroyWindow(AppWnd);
 
-    std::printf(
-        "talvenor-host: loaded %s, started and stopped its services; GetServiceClass(\"%s\") -> %s%s%s; unloaded\n",
-        LibPath.c_str(), Probe, Class ? "a class" : "nil", *Err ? ": " : "", Err);
+    std::printf("talvenor-host: loaded %s, started and stopped its services; GetServiceClass(\"%s\") -> %s%s%s; unloaded\n",
+                LibPath.c_str(), Probe, Class ? "a class" : "nil", *Err ? ": " : "", Err);
     return Code;
 }
 
