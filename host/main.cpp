@@ -226,6 +226,10 @@ int ScriptedRun(const TOptions& Opt, Tfrm_MainFrame* Frame, TDisplay& Display, c
     };
     int Code = 0;
     LetTimersRun(Display);
+    if (Unanswered) {
+        std::fprintf(stderr, "talvenor-host: a dialog was left unanswered: %s\n", UnansweredText.c_str());
+        Code = 1;
+    }
     if (!WriteScreenshot(Opt.ScreenshotDir + "/main-window.png")) Code = 1;
     for (int I = 0; I < Frame->GetFunctionCount() && Code == 0; ++I) {
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
