@@ -37,7 +37,12 @@ bool WriteWhole(const String& FileName, const std::string& Bytes) {
 
 void TManagerBase::ReportFile(const String& Text) {
     String Name;
-    FData->Base->GetTempFileName(".~tmp", Name);
+    try {
+        FData->Base->GetTempFileName(".~tmp", Name);
+    } catch (Exception&) {
+        Report(Text);  // the operation is done: its report must not turn it into a failure
+        return;
+    }
     if (!WriteWhole(Name, GbkEncodeLossy(Text))) {
         std::remove(Name.c_str());
         Report(Text);  // the report itself is worth more than the file

@@ -226,7 +226,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
                 Sql += " AND d.xm LIKE ? ESCAPE '\\'";
                 Values.push_back(LikeContains(*C->Name));
             }
-            if (C->ZZLX) {
+            if (C->ZZLX && !C->ZZLX->empty()) {
                 Sql += " AND d.zzlx = ?";
                 Values.push_back(*C->ZZLX);
             }
