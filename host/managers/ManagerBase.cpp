@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "Gbk.h"
+#include "HostUIServices.h"
 #include "Managers.h"
 #include "SysUtils.h"
 
@@ -34,6 +35,11 @@ bool WriteWhole(const String& FileName, const std::string& Bytes) {
     return Ok;
 }
 }  // namespace
+
+void TManagerBase::Step(IProgress* Progress, const String& Text, Integer Position, Integer Max) {
+    IntfPtr<IHostProgress> P;
+    if (Progress && Supports<IHostProgress>(Progress, P)) P->Step(Text, Position, Max);
+}
 
 void TManagerBase::ReportFile(const String& Text) {
     String Name;
