@@ -253,6 +253,11 @@ void Tfrm_MainFrame::OpenMenuFunction(int Index) {
     const TMenuFunction* F = FindMenuFunction(Code);
     if (!F) return;
     String Params;
+    // Without its screen there is no row to ask for: the notice says so.
+    if (F->Detail && !(ResolveExport && ResolveExport(F->Export))) {
+        OpenFunction(Code, Params);
+        return;
+    }
     if (F->Detail) {
         // The details belong to one report row: the user picks it first.
         int Report = -1;

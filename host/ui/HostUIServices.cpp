@@ -1,6 +1,7 @@
 #include "HostUIServices.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Clock.h"
@@ -73,12 +74,19 @@ TUIService::~TUIService() {
 Integer TUIService::Run(TForm* Form, THostDialogRecord Record, Integer ClosingAnswer,
                         std::function<Integer(TModalResult)> AnswerOf, std::function<void(Integer)> Apply) {
     Integer Answer = ClosingAnswer;
+    auto Alive = std::make_shared<bool>(true);
+    struct TGone {
+        std::shared_ptr<bool> Flag;
+        ~TGone() { *Flag = false; }
+    } Gone{Alive};
     try {
         bool Queued = !FAnswers.empty();
         if (Queued) {
             Integer Given = FAnswers.front();
             FAnswers.pop_front();
-            Application->QueueAction([Form, Apply, Given] {
+            // The dialog may end before the answer's turn comes: the answer then goes.
+            Application->QueueAction([Form, Apply, Given, Alive] {
+                if (!*Alive) return;
                 Apply(Given);
                 if (Form->GetModalResult() == mrNone) Form->SetModalResult(mrCancel);
             });
@@ -127,7 +135,11 @@ void TUIService::GetReportViewer(IntfPtr<IReportViewer>& Viewer) { Viewer = stat
 
 void TUIService::GetProgress(IntfPtr<IProgress>& Progress) {
     auto* P = New<THostProgress>(this);
-    if (FProgress) FProgress->Close();
+    // A new operation ends the display of the last one, which may outlive this service.
+    if (FProgress) {
+        FProgress->Close();
+        FProgress->Detach();
+    }
     FProgress = P;
     Progress = static_cast<IProgress*>(P);
 }

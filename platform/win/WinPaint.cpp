@@ -551,8 +551,10 @@ int ReleaseDC(HWND /*hwnd*/, HDC hdc) {
         auto it = s.dcs.find(hdc);
         if (it == s.dcs.end()) return 0;
         e = it->second;
-        if (e.hwnd) AddDCDamage(e);
-        else if (GdiSurfaceDCDrawn(hdc)) s.damageAll = true;  // drawn over the screen itself
+        if (GdiTakeSurfaceDCDrawn(hdc)) {
+            if (e.hwnd) AddDCDamage(e);
+            else s.damageAll = true;  // drawn over the screen itself
+        }
         s.dcs.erase(it);
         ++s.generation;
     }

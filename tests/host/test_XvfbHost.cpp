@@ -18,7 +18,8 @@
 #include "Forms.h"
 #include "MainFrame.h"
 #include "ModuleLibHost.h"
-#include "Pictures.h"
+#include "Desktop.h"
+#include "TestKit.h"
 #include "XProbe.h"
 
 namespace {
@@ -207,18 +208,11 @@ TEST(XvfbHost, TheHostInItsRealWindowTakesClicksAndTypedChineseThroughX) {
         S));
 
     // The window as X shows it, to look at.
-    std::vector<uint8_t> Bgra(S.Pixels.size() * 4);
-    for (size_t I = 0; I < S.Pixels.size(); ++I) {
-        Bgra[I * 4] = static_cast<uint8_t>(S.Pixels[I]);
-        Bgra[I * 4 + 1] = static_cast<uint8_t>(S.Pixels[I] >> 8);
-        Bgra[I * 4 + 2] = static_cast<uint8_t>(S.Pixels[I] >> 16);
-        Bgra[I * 4 + 3] = 0xFF;
-    }
-    std::vector<uint8_t> Png = EncodePng(Bgra.data(), S.Width, S.Height, S.Width * 4, false);
-    if (FILE* F = std::fopen((Out + "/xvfb-host.png").c_str(), "wb")) {
-        std::fwrite(Png.data(), 1, Png.size(), F);
-        std::fclose(F);
-    }
+    DesktopImage Seen;
+    Seen.Width = S.Width;
+    Seen.Height = S.Height;
+    for (uint32_t P : S.Pixels) Seen.Pixels.push_back(0xFF000000u | P);
+    SaveSample("xvfb-host", Seen);
     EXPECT_EQ(S.Width, 1024);
     EXPECT_EQ(S.Height, 700);
 
