@@ -1,6 +1,7 @@
 // The base functions: parameter texts, identity numbers, periods, amounts, files.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -130,4 +131,33 @@ TEST_F(HostBaseFuncs, WritableAndInUseFiles) {
     EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Dir + "/new.xls"));
     std::ofstream(Dir + "/~$a.xls") << "x";
     EXPECT_TRUE(S->BaseFuncs->IsFileInUse(Present));
+
+    // Another process holding a lock on the file itself.
+    String Held = Dir + "/held.xls";
+    std::ofstream(Held) << "x";
+    EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Held));
+    int Ready[2], Done[2];
+    ASSERT_EQ(::pipe(Ready), 0);
+    ASSERT_EQ(::pipe(Done), 0);
+    pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        int Fd = ::open(Held.c_str(), O_RDWR);
+        struct flock Lk{};
+        Lk.l_type = F_WRLCK;
+        Lk.l_whence = SEEK_SET;
+        char C = Fd >= 0 && ::fcntl(Fd, F_SETLK, &Lk) == 0 ? 'y' : 'n';
+        (void)!::write(Ready[1], &C, 1);
+        (void)!::read(Done[0], &C, 1);  // until the parent has looked
+        ::_exit(0);
+    }
+    char C = 0;
+    ASSERT_EQ(::read(Ready[0], &C, 1), 1);
+    EXPECT_EQ(C, 'y');
+    EXPECT_TRUE(S->BaseFuncs->IsFileInUse(Held));
+    (void)!::write(Done[1], "x", 1);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    for (int Fd : {Ready[0], Ready[1], Done[0], Done[1]}) ::close(Fd);
+    EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Held));
 }

@@ -1,5 +1,6 @@
 // The monthly summary: downloads, register keys, declarations and their states.
 #include "Fixture.h"
+#include "Sheets.h"
 
 namespace {
 template <class T, class L>
@@ -49,6 +50,16 @@ TEST_F(Summary, DownloadsTheAcceptedReportAndKnowsTheRegister) {
     EXPECT_EQ(T, "0.20");
     Rows[0]->GetTextByName("SBZT", T);
     EXPECT_EQ(T, "未申报");
+
+    IntfPtr<IZDGXHLHZDeclareInfos> Infos;
+    ASSERT_TRUE(HZ().CreateDeclareInfos(Infos, nullptr));
+    String File = Folder + "/summary.xlsx";
+    ASSERT_EQ(HZ().Export(Infos.get(), Items.get(), File, nullptr), 0) << LastText(HZ());
+    sheets::TSheet Back = sheets::ReadWorkbook(File);
+    ASSERT_EQ(Back.Rows.size(), 3u);
+    EXPECT_EQ(Back.Rows[1][0].Text, "未申报");
+    EXPECT_EQ(Back.Rows[1][10].Text, "20.00%");
+    EXPECT_EQ(Back.Rows[1][12].Text, "200");
 }
 
 TEST_F(Summary, TheAuthoritysOwnSummaryAndItsDeclarations) {
