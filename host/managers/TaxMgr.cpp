@@ -277,6 +277,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
 }
 
 String TTaxMgr::CheckRow(const TTaxSummaryItem& R, TQYXXItem*& Company) {
+    // The row's company must be one of the register's stored companies.
     Company = R.Company ? FRegister->OwnStored(R.Company.get()) : nullptr;
     if (!Company) return "上市公司信息不全，系统不能进行保存，请检查！";
     return AmountFault(R.D.A, R.D.Remark);
@@ -306,10 +307,7 @@ Integer TTaxMgr::SaveSummaries(IZDGXHLTaxSummaryItems* Items, const String& Save
             std::set<Int64> Seen;
             for (auto* T : Own) {
                 TQYXXItem* C = nullptr;
-                TTaxSummaryItem Probe;
-                Probe.D = T->D;
-                Probe.Company = T->Company;
-                if (String F = CheckRow(Probe, C); !F.empty()) {
+                if (String F = CheckRow(*T, C); !F.empty()) {
                     Report(F);
                     return -1;
                 }

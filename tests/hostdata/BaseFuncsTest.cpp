@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "Fakes.h"
 #include "Fixture.h"
 
 using HostBaseFuncs = HostData;
@@ -122,7 +123,12 @@ TEST_F(HostBaseFuncs, WritableAndInUseFiles) {
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Dir + "/new.xls"));
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Present));
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Locked));  // in use is IsFileInUse's to say
+    IntfPtr<fakes::TFakeUIService> UI(New<fakes::TFakeUIService>());
+    S->Global->SetUIService(IntfPtr<IUIService>(UI.get()));
     EXPECT_FALSE(S->BaseFuncs->CanWriteFile(Folder + "/missing/x.xls"));
+    ASSERT_EQ(UI->Messages.size(), 1u);  // the user hears why
+    EXPECT_NE(UI->Messages[0].find("不存在"), String::npos);
+    S->Global->SetUIService(nullptr);
     if (!Root) {
         EXPECT_FALSE(S->BaseFuncs->CanWriteFile(ReadOnly));
     }

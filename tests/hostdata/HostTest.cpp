@@ -181,3 +181,62 @@ TEST_F(HostStore, TheFactoryHandsOutEveryService) {
     EXPECT_TRUE(Last);  // never nil
     F->Drop();
 }
+
+TEST_F(HostStore, EveryMultiRowOperationIsAllOrNoneAtEveryStatement) {
+    // The register: two companies at once, then an update of both.
+    IntfPtr<IZDGXHLQYXXItems> L;
+    Reg().NewItems(L);
+    std::vector<IntfPtr<IZDGXHLQYXXItem>> Items(2);
+    for (int I = 0; I < 2; ++I) {
+        Reg().NewItem(Items[static_cast<size_t>(I)]);
+        Items[static_cast<size_t>(I)]->SetNSRMC("沪港通" + IntToStr(I));
+        Items[static_cast<size_t>(I)]->SetSFHGT(true);
+        L->Add(Items[static_cast<size_t>(I)].get());
+    }
+    EXPECT_GT(WalkFaults([&] { return Reg().SaveObjects(L.get(), "SAVETYPE=INSERT;", nullptr); },
+                         [&] { EXPECT_FALSE(Reg().OwnStored(Items[0].get())); }),
+              3);
+    String IdA = CreditCode("91350200MA2Y0701X"), IdB = CreditCode("91350200MA2Y0702X");
+    auto A = Company(IdA, "甲"), B = Company(IdB, "乙");
+    Store().Exec("UPDATE bureau_registration SET phone = '0592-1234567'");
+    IntfPtr<IZDGXHLQYXXItems> Both;
+    Reg().NewItems(Both);
+    Both->Add(A.get());
+    Both->Add(B.get());
+    String Phone;
+    EXPECT_GT(WalkFaults([&] { return Reg().UpdateObjects(Both.get(), nullptr); },
+                         [&] {
+                             A->GetTextByName("LXDH", Phone);
+                             EXPECT_EQ(Phone, "");
+                         }),
+              3);
+    A->GetTextByName("LXDH", Phone);
+    EXPECT_EQ(Phone, "0592-1234567");
+
+    // Two lines changed at once, then both declarations of the month sent.
+    auto RA = Row(A.get(), "100"), RB = Row(B.get(), "100");
+    auto L1 = NewLine(RA.get(), "一", "11010519491231002X", "10"), L2 = NewLine(RA.get(), "二", "440524188001010014", "20");
+    IntfPtr<IZDGXHLTaxDetailItems> Lines;
+    Tax().NewDetailItems(Lines);
+    Lines->Add(L1.get());
+    Lines->Add(L2.get());
+    ASSERT_EQ(Tax().SaveDetails(Lines.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Tax());
+    L1->SetSRE(Currency(11));
+    L2->SetSRE(Currency(22));
+    EXPECT_GT(WalkFaults([&] { return Tax().SaveDetails(Lines.get(), "SAVETYPE=UPDATE;", nullptr); },
+                         [&] { EXPECT_EQ(RA->GetSRE(), Currency(30)); }),
+              3);
+    EXPECT_EQ(RA->GetSRE(), Currency(33));
+    EXPECT_GT(WalkFaults([&] { return Tax().SaveDetails(Lines.get(), "SAVETYPE=DELETE;", nullptr); },
+                         [&] { EXPECT_TRUE(RA->GetHasDetails()); }),
+              2);
+    EXPECT_FALSE(RA->GetHasDetails());
+    IntfPtr<IZDGXHLDeclareInfos> Infos;
+    Decl().LoadDeclareInfos(Infos, "202405", nullptr);
+    auto Decls = ListItems<IZDGXHLDeclareInfo>(Infos.get());
+    ASSERT_EQ(Decls.size(), 1u);  // both companies are under one authority
+    EXPECT_GT(WalkFaults([&] { return Decl().Declare(Infos.get(), nullptr); },
+                         [&] { EXPECT_EQ(Decls[0]->GetSendState(), 0); }),
+              3);
+    EXPECT_EQ(Decls[0]->GetSendState(), 2);
+}

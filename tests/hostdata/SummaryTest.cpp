@@ -139,3 +139,27 @@ TEST_F(Summary, TheAuthoritysOwnSummaryAndItsDeclarations) {
     EXPECT_FALSE(HZ().Declare(Infos.get()));
     EXPECT_EQ(LastText(HZ()), "无法连接税务机关，请稍后再试。");
 }
+
+TEST_F(Summary, DownloadsAndSendsAreAllOrNoneAtEveryStatement) {
+    for (const char* N : {"甲", "乙", "丙"}) {
+        seed::TBureauSummary B;
+        B.Period = "202405";
+        B.SSGSNSRSBH = String("ID") + N;
+        B.SSGSMC = N;
+        B.ZGSWJGMC = kXiamen;
+        B.SRE = B.YNSSDE = Currency(100);
+        B.YNSE = B.YINGKJSE = Currency(20);
+        seed::AddBureauSummary(Store(), B);
+    }
+    IntfPtr<IZDGXHLTaxHZItems> Items;
+    EXPECT_GT(WalkFaults([&] { return HZ().Download(Items, nullptr) ? 0 : -1; }, [] {}), 3);
+    ASSERT_EQ(Items->GetCount(), 3);
+    IntfPtr<IZDGXHLHZDeclareInfos> Infos;
+    EXPECT_GT(WalkFaults([&] { return HZ().CreateDeclareInfos(Infos, nullptr) ? 0 : -1; }, [] {}), 2);
+    auto Decls = ListItems<IZDGXHLHZDeclareInfo>(Infos.get());
+    ASSERT_EQ(Decls.size(), 1u);
+    EXPECT_GT(WalkFaults([&] { return HZ().Declare(Infos.get()) ? 0 : -1; },
+                         [&] { EXPECT_EQ(Decls[0]->GetState(), 0); }),
+              1);
+    EXPECT_EQ(Decls[0]->GetState(), 2);
+}
