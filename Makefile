@@ -4,6 +4,8 @@ DEBUG   := build/debug
 RELEASE := build/release
 FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 60
+# Extra arguments for the host, e.g. make run ARGS="--screenshots /tmp/shots".
+ARGS ?=
 
 .PHONY: deps run test bench fuzz fuzz-run clean
 
@@ -16,7 +18,7 @@ $(RELEASE)/build.ninja: CMakeLists.txt | deps
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j$(JOBS)
 	@if [ -x $(RELEASE)/bin/talvenor-host ]; then \
-	  $(RELEASE)/bin/talvenor-host; \
+	  $(RELEASE)/bin/talvenor-host $(ARGS); \
 	else \
 	  echo "The host program is not built yet."; \
 	fi

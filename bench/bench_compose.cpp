@@ -1,7 +1,10 @@
 // Composing the desktop: a 1280 x 800 screen with ten top-level windows (opaque ones,
 // layered ones with per-pixel and constant alpha, one with a window region), reported
 // next to memcpy of the screen's bytes timed in the same run ("vs_memcpy": how many
-// times slower than copying the desktop's bytes once).
+// times slower than copying the desktop's bytes once). BM_ComposeDesktop composes the
+// whole screen each time (BM_CaptureDesktop also copies it into a picture); BM_ComposeSmallChange repaints one button under a layered
+// window and composes what that changed, against memcpy of the changed bytes, on the
+// same scene at two screen sizes (the time should not depend on the screen's size).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,6 +19,8 @@ namespace {
 
 constexpr int kW = 1280, kH = 800;
 constexpr size_t kScreenBytes = size_t(kW) * kH * 4;
+constexpr int kButtonW = 120, kButtonH = 24;
+constexpr COLORREF kDesktopColor = RGB(58, 110, 165);
 
 constexpr const char* kClassNames[] = {"BenchCompose0", "BenchCompose1", "BenchCompose2", "BenchCompose3",
                                        "BenchCompose4"};
@@ -53,8 +58,9 @@ void PushRamp(HWND hwnd, int w, int h, int x, int y) {
 struct Desktop {
     std::vector<HWND> windows;
     std::vector<HBRUSH> brushes;
-    Desktop() {
-        SetScreenSize(kW, kH);
+    HWND button = 0;
+    explicit Desktop(int screenW = kW, int screenH = kH) {
+        SetScreenSize(screenW, screenH);
         const COLORREF colors[] = {RGB(240, 240, 240), RGB(30, 90, 160), RGB(200, 40, 40), RGB(40, 160, 60),
                                    RGB(250, 250, 200)};
         for (int i = 0; i < 5; ++i) {
@@ -73,7 +79,10 @@ struct Desktop {
             return hw;
         };
         // A main window over most of the screen, dialogs and pop-ups above it.
-        make(0, 0, 0, 0, 1280, 760);
+        HWND main = make(0, 0, 0, 0, 1280, 760);
+        // A button of the main window, under the large layered window below.
+        button = CreateWindowEx(0, kClassNames[2], "", WS_CHILD | WS_VISIBLE, 320, 200, kButtonW, kButtonH, main, 0,
+                                ThisModuleHandle(), nullptr);
         make(1, 0, 40, 40, 600, 400);
         make(2, 0, 500, 200, 500, 350);
         make(3, 0, 900, 100, 300, 500);
@@ -102,14 +111,43 @@ struct Desktop {
 
 void BM_ComposeDesktop(benchmark::State& state) {
     Desktop desk;
+    uint64_t shown = PresentDesktop(0, {});
+    MeasureVsMemcpy(state, kScreenBytes, [&] {
+        SetDesktopColor(kDesktopColor);  // the whole screen is composed again
+        shown = PresentDesktop(shown, {});
+    });
+    state.counters["windows"] = double(desk.windows.size());
+}
+
+// The same with a copy of the whole screen into a picture, as a screenshot takes it.
+void BM_CaptureDesktop(benchmark::State& state) {
+    Desktop desk;
     MeasureVsMemcpy(state, kScreenBytes, [] {
+        SetDesktopColor(kDesktopColor);
         DesktopImage img = CaptureDesktop();
         benchmark::DoNotOptimize(img.Pixels.data());
     });
-    state.counters["windows"] = double(desk.windows.size());
+}
+
+void BM_ComposeSmallChange(benchmark::State& state) {
+    Desktop desk(int(state.range(0)), int(state.range(1)));
+    uint64_t shown = PresentDesktop(0, {});
+    size_t changed = 0;
+    auto show = [&](const uint32_t*, int, int, const std::vector<RECT>& rects) {
+        changed = 0;
+        for (const RECT& r : rects) changed += size_t(r.right - r.left) * size_t(r.bottom - r.top) * 4;
+    };
+    MeasureVsMemcpy(state, size_t(kButtonW) * kButtonH * 4, [&] {
+        InvalidateRect(desk.button, nullptr, TRUE);
+        UpdateWindow(desk.button);
+        shown = PresentDesktop(shown, show);
+    });
+    state.counters["changed_bytes"] = double(changed);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ComposeDesktop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureDesktop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeSmallChange)->Args({1280, 800})->Args({2560, 1600})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -26,6 +26,20 @@ void BM_BitBlt(benchmark::State& state) {
     MeasureVsMemcpy(state, size_t(W) * H * 4, [&] { BitBlt(dst.dc, 0, 0, W, H, src.dc, 0, 0, SRCCOPY); });
 }
 
+// The blit every buffered control paint ends with: a button-sized buffer onto a
+// clipped surface, where the cost around the copy shows.
+void BM_BitBltSmall(benchmark::State& state) {
+    TestSurface src(120, 24, 0x80102030u), dst(W, H);
+    HRGN clip = CreateRectRgn(10, 10, W - 10, H - 10);
+    SelectClipRgn(dst.dc, clip);
+    DeleteObject(clip);
+    int i = 0;
+    MeasureVsMemcpy(state, size_t(120) * 24 * 4, [&] {
+        BitBlt(dst.dc, (i * 37) % (W - 120), (i * 53) % (H - 24), 120, 24, src.dc, 0, 0, SRCCOPY);
+        ++i;
+    });
+}
+
 void BM_AlphaBlend(benchmark::State& state) {
     TestSurface src(W, H, 0x80402010u), dst(W, H, 0xFF808080u);
     BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -57,6 +71,7 @@ void BM_TextOut(benchmark::State& state) {
 
 BENCHMARK(BM_FillRect);
 BENCHMARK(BM_BitBlt);
+BENCHMARK(BM_BitBltSmall);
 BENCHMARK(BM_AlphaBlend);
 BENCHMARK(BM_TextOut);
 BENCHMARK_MAIN();

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostUIServices.h"
+#include "MenuTable.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"
+#include "SysUtils.h"
 #include "Windows.h"
 
 namespace {
@@ -16,11 +19,12 @@ int32_t Identity32(const void* P) {
     return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(P)));
 }
 
-// The skin's strip colours (BGR, as TColor holds them).
+// The skin schemes (BGR, as TColor holds them).
+const TMainFrameSkin kSkins[] = {
+    {"蓝色经典", 0x8A5A2B, 0x9C6835, 0xB07A40, 0x3AB8F5, 0xE8E2DC, 0xF0F0F0, 0x666666, 0xFFFFFF},
+    {"清新绿", 0x3E7A2A, 0x4C8C36, 0x5A9E44, 0x30D0F8, 0xDCE8DA, 0xEDF3EC, 0x4A5A48, 0xFBFFFA},
+};
 constexpr uint32_t kMenuColor = 0x8A5A2B;
-constexpr uint32_t kMenuHotColor = 0x9C6835;
-constexpr uint32_t kMenuChosenColor = 0xB07A40;
-constexpr uint32_t kMenuMarkColor = 0x3AB8F5;
 // Where the functions start: right of the product name in the strip.
 constexpr int kFirstFunctionLeft = 168;
 constexpr int kFunctionPadding = 18;
@@ -49,14 +53,20 @@ void TMainFrameMenuItem::SetChosen(bool Value) {
     Invalidate();
 }
 
+void TMainFrameMenuItem::SetSkin(const TMainFrameSkin* Skin) {
+    FSkin = Skin;
+    Invalidate();
+}
+
 void TMainFrameMenuItem::Paint() {
     TCanvas* C = GetCanvas();
     TRect R = GetClientRect();
+    const TMainFrameSkin& S = FSkin ? *FSkin : kSkins[0];
     C->GetBrush()->SetStyle(bsSolid);
-    C->GetBrush()->SetColor(TColorValue(FChosen ? kMenuChosenColor : FHot ? kMenuHotColor : kMenuColor));
+    C->GetBrush()->SetColor(TColorValue(FChosen ? S.MenuChosen : FHot ? S.MenuHot : S.Menu));
     C->FillRect(R);
     if (FChosen) {
-        C->GetBrush()->SetColor(TColorValue(kMenuMarkColor));
+        C->GetBrush()->SetColor(TColorValue(S.MenuMark));
         C->FillRect(TRect{R.left, R.bottom - 3, R.right, R.bottom});
     }
     C->GetBrush()->SetStyle(bsClear);
@@ -135,6 +145,219 @@ Tfrm_MainFrame::Tfrm_MainFrame(TComponent* AOwner) : TForm(AOwner) {
     lblNotice->GetFont()->SetHeight(-14);
     lblNotice->SetCaption("");
     lblNotice->SetParent(pnlPages);
+
+    btnSkin = New<TSpeedButton>(this);
+    btnSkin->SetName("btnSkin");
+    btnSkin->SetCaption("换肤");
+    btnSkin->SetFlat(true);
+    btnSkin->GetFont()->SetColor(clWhite);
+    btnSkin->SetBounds(GetClientWidth() - 64, 8, 56, 24);
+    btnSkin->SetAnchors(TAnchors{akTop, akRight});
+    btnSkin->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::SkinClick);
+    btnSkin->SetParent(pnlMenu);
+
+    edtFind = New<TEdit>(this);
+    edtFind->SetName("edtFind");
+    // Not the strip's white bold caption font.
+    edtFind->SetParentFont(false);
+    edtFind->GetFont()->SetName("微软雅黑");
+    edtFind->GetFont()->SetHeight(-12);
+    edtFind->GetFont()->SetColor(clBlack);
+    edtFind->SetBounds(GetClientWidth() - 64 - 168, 9, 160, 22);
+    edtFind->SetAnchors(TAnchors{akTop, akRight});
+    edtFind->SetHint("输入功能名称或功能代码，回车打开");
+    edtFind->SetShowHint(true);
+    edtFind->OnKeyDown = TKeyEvent(this, &Tfrm_MainFrame::FindKeyDown);
+    edtFind->SetParent(pnlMenu);
+}
+
+int Tfrm_MainFrame::FindFunction(const String& Text) const {
+    String T = Trim(Text);
+    if (T.empty()) return -1;
+    for (int I = 0; I < GetFunctionCount(); ++I) {
+        if (FFunctions[static_cast<size_t>(I)]->GetCaption().find(T) != String::npos) return I;
+        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T)) return I;
+    }
+    return -1;
+}
+
+void Tfrm_MainFrame::FindKeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    int Index = FindFunction(edtFind->GetText());
+    if (Index < 0) {
+        SetNotice("没有找到「" + Trim(edtFind->GetText()) + "」对应的功能");
+        return;
+    }
+    ChooseFunction(Index);
+}
+
+void Tfrm_MainFrame::AddMenuTable() {
+    for (const TMenuFunction& F : MenuTable()) {
+        AddFunction(F.Caption);
+        FFunctionCodes.resize(FFunctions.size());
+        FFunctionCodes.back() = F.Code;
+    }
+}
+
+int Tfrm_MainFrame::FindPage(const String& FuncCode) const {
+    for (int I = 0; I < GetPageCount(); ++I)
+        if (FPages[static_cast<size_t>(I)].FuncCode == FuncCode) return I;
+    return -1;
+}
+
+bool Tfrm_MainFrame::OpenFunction(const String& Code, const String& Params) {
+    const TMenuFunction* F = FindMenuFunction(Code);
+    if (!F) {
+        SetNotice("没有功能代码为「" + Code + "」的功能");
+        return false;
+    }
+    for (int I = 0; I < GetPageCount(); ++I) {
+        const TPage& P = FPages[static_cast<size_t>(I)];
+        if (P.FuncCode == Code && P.Params == Params) {
+            SetActivePage(I);
+            return false;
+        }
+    }
+    void* Proc = ResolveExport ? ResolveExport(F->Export) : nullptr;
+    if (!Proc) {
+        SetNotice(std::string("「") + F->Caption + "」的办理页面尚未提供");
+        return false;
+    }
+    // The module reads the function code and parent while its export runs.
+    ModuleLibHost::SetCurFuncCode(Code);
+    intptr_t Parent = static_cast<intptr_t>(Identity32(static_cast<TObject*>(this)));
+    ModuleLibHost::SetCurParentForm(Parent);
+    String Saved = FOpeningCode;
+    FOpeningCode = Code;
+    const char* Text = Params.c_str();
+    try {
+        reinterpret_cast<TScreenExport>(Proc)(static_cast<uintptr_t>(GetAppHandle()), Parent, &Text);
+    } catch (...) {
+        FOpeningCode = Saved;
+        throw;
+    }
+    FOpeningCode = Saved;
+    return true;
+}
+
+void Tfrm_MainFrame::OpenMenuFunction(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(FFunctionCodes.size())) return;
+    const String& Code = FFunctionCodes[static_cast<size_t>(Index)];
+    if (Code.empty()) return;
+    int Open = FindPage(Code);
+    if (Open >= 0) {
+        SetActivePage(Open);
+        return;
+    }
+    const TMenuFunction* F = FindMenuFunction(Code);
+    if (!F) return;
+    String Params;
+    // Without its screen there is no row to ask for: the notice says so.
+    if (F->Detail && !(ResolveExport && ResolveExport(F->Export))) {
+        OpenFunction(Code, Params);
+        return;
+    }
+    if (F->Detail) {
+        // The details belong to one report row: the user picks it first.
+        int Report = -1;
+        for (int I = 0; I < GetPageCount(); ++I)
+            if (const TMenuFunction* G = FindMenuFunction(GetPageFuncCode(I));
+                G && G->Export == String("ShowZDGXHLDeclareInfo"))
+                Report = I;
+        HWND ReportHandle = Report >= 0 && GetPage(Report)->HandleAllocated() ? GetPage(Report)->GetHandle() : 0;
+        String DeclareId, DataScan = "0";
+        if (DetailRows) {
+            std::vector<TDetailRow> Rows = DetailRows();
+            if (Rows.empty()) {
+                if (FUI) FUI->ShowMessage("本期还没有扣缴报告表数据，请先在「股息红利扣缴报告表」中添加。", "");
+                return;
+            }
+            std::vector<String> Captions;
+            for (const TDetailRow& R : Rows) Captions.push_back(R.Caption);
+            int Chosen = FUI ? FUI->Choose("股东明细", "请选择要填写股东明细的扣缴报告表行：", Captions) : 0;
+            if (Chosen < 0 || Chosen >= static_cast<int>(Rows.size())) return;
+            DeclareId = Rows[static_cast<size_t>(Chosen)].DeclareId;
+            DataScan = Rows[static_cast<size_t>(Chosen)].Sent ? "1" : "0";
+        }
+        Params = "Handle=" + std::to_string(static_cast<uintptr_t>(ReportHandle)) + ";UNIQUEDECLAREID=" + DeclareId +
+                 ";DATASCAN=" + DataScan + ";";
+    }
+    OpenFunction(Code, Params);
+}
+
+int Tfrm_MainFrame::SkinSchemeCount() { return static_cast<int>(sizeof kSkins / sizeof kSkins[0]); }
+
+const TMainFrameSkin& Tfrm_MainFrame::SkinScheme(int Index) {
+    return kSkins[Index >= 0 && Index < SkinSchemeCount() ? Index : 0];
+}
+
+void Tfrm_MainFrame::SetSkinScheme(int Index) {
+    if (Index < 0 || Index >= SkinSchemeCount()) return;
+    FSkinScheme = Index;
+    const TMainFrameSkin& S = kSkins[Index];
+    pnlMenu->SetColor(TColorValue(S.Menu));
+    for (TMainFrameMenuItem* Item : FFunctions) Item->SetSkin(&S);
+    pnlTabs->SetColor(TColorValue(S.Tabs));
+    pnlStatus->SetColor(TColorValue(S.Status));
+    pnlStatus->GetFont()->SetColor(TColorValue(S.StatusFont));
+    pnlPages->SetColor(TColorValue(S.Back));
+    ModuleLibHost::TSkin Lib = ModuleLibHost::GetSkin();
+    Lib.Scheme = S.Name;
+    Lib.ModuleBackColor = S.Back;
+    Lib.ModuleToolBarColor = S.Tabs;
+    Lib.BottomBarColor = S.Status;
+    Lib.TitleFontColor = 0xFFFFFF;
+    ModuleLibHost::SetSkin(Lib);
+    Invalidate();
+    SkinChanged();
+}
+
+void Tfrm_MainFrame::SkinClick(TObject*) { SetSkinScheme((FSkinScheme + 1) % SkinSchemeCount()); }
+
+void Tfrm_MainFrame::SetStatusInfo(const String& Period, const String& Database) {
+    pnlStatus->SetCaption("  所属期：" + Period + "    数据库：" + Database + "    税务机关为模拟");
+}
+
+void Tfrm_MainFrame::ShowHelp() {
+    if (!FUI) return;
+    String Code = FActivePage >= 0 ? GetPageFuncCode(FActivePage) : String();
+    const TMenuFunction* F = FindMenuFunction(Code);
+    if (!F && FChosenFunction >= 0 && FChosenFunction < static_cast<int>(FFunctionCodes.size()))
+        F = FindMenuFunction(FFunctionCodes[static_cast<size_t>(FChosenFunction)]);
+    if (F)
+        FUI->ShowMessage(std::string(F->Caption) + "：" + F->Help, "");
+    else
+        FUI->ShowMessage("请从上方菜单选择要办理的功能；每个功能打开为一个标签页，Ctrl+W 关闭当前页。", "");
+}
+
+void Tfrm_MainFrame::AppMessage(TMsg& Msg, bool& Handled) {
+    FOldOnMessage(Msg, Handled);
+    if (Handled || Msg.message != WM_KEYDOWN || Msg.wParam != 'W' || GetKeyState(VK_CONTROL) >= 0) return;
+    if (!HandleAllocated() || (Msg.hwnd != GetHandle() && !IsChild(GetHandle(), Msg.hwnd))) return;
+    if (FActivePage >= 0) ClosePage(FActivePage);
+    Handled = true;
+}
+
+void Tfrm_MainFrame::TabCloseClick(TObject* Sender) {
+    for (int I = 0; I < GetPageCount(); ++I)
+        if (FPages[static_cast<size_t>(I)].TabClose == Sender) {
+            ClosePage(I);
+            return;
+        }
+}
+
+bool Tfrm_MainFrame::CloseAllPages() {
+    for (int I = GetPageCount() - 1; I >= 0; --I)
+        if (I < GetPageCount()) ClosePage(I);
+    // The pages free themselves through posted releases.
+    Application->ProcessMessages();
+    return FPages.empty();
+}
+
+bool Tfrm_MainFrame::CloseQuery() {
+    if (!CloseAllPages()) return false;
+    return TForm::CloseQuery();
 }
 
 int Tfrm_MainFrame::AddFunction(const String& Caption) {
@@ -154,6 +377,7 @@ void Tfrm_MainFrame::ChooseFunction(int Index) {
     FChosenFunction = Index;
     for (int I = 0; I < GetFunctionCount(); ++I) FFunctions[static_cast<size_t>(I)]->SetChosen(I == Index);
     OnFunction(this, Index);
+    OpenMenuFunction(Index);
 }
 
 void Tfrm_MainFrame::FunctionClick(TObject* Sender) {
@@ -167,11 +391,20 @@ void Tfrm_MainFrame::AfterConstruction() {
     ModuleLibHost::SetFormShowHandler([this](const ModuleLibHost::TFormShowRequest& R) {
         ShowPage(static_cast<TCustomForm*>(R.Form), R.Params);
     });
+    FOldOnMessage = Application->OnMessage;
+    Application->OnMessage = TMessageEvent(this, &Tfrm_MainFrame::AppMessage);
+    FHooked = true;
 }
 
 void Tfrm_MainFrame::BeforeDestruction() {
+    if (FHooked) {
+        Application->OnMessage = FOldOnMessage;
+        FHooked = false;
+    }
+    // Pages go while the main window can still hear their notices, through their own
+    // close handlers; one that refuses is freed.
+    if (!FPages.empty() && !FClosing) CloseAllPages();
     FClosing = true;
-    // Pages go while the main window can still hear their notices.
     while (!FPages.empty()) {
         TCustomForm* Form = FPages.back().Form;
         size_t Before = FPages.size();
@@ -190,6 +423,7 @@ void Tfrm_MainFrame::ShowPage(TCustomForm* Form, const std::string& Params) {
     TPage Page;
     Page.Form = Form;
     Page.Params = Params;
+    Page.FuncCode = FOpeningCode;
     Page.Record = std::make_unique<TMainFramePageRecord>();
     Page.Record->Bytes[TMainFramePageRecord::AliveOffset] = 1;
     Page.Tab = New<TSpeedButton>(this);
@@ -198,6 +432,12 @@ void Tfrm_MainFrame::ShowPage(TCustomForm* Form, const std::string& Params) {
     Page.Tab->SetFlat(true);
     Page.Tab->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::TabClick);
     Page.Tab->SetParent(pnlTabs);
+    Page.TabClose = New<TSpeedButton>(this);
+    Page.TabClose->SetCaption("×");
+    Page.TabClose->SetFlat(true);
+    Page.TabClose->SetHint("关闭 (Ctrl+W)");
+    Page.TabClose->OnClick = TNotifyEvent(this, &Tfrm_MainFrame::TabCloseClick);
+    Page.TabClose->SetParent(pnlTabs);
     TMainFramePageRecord* Record = Page.Record.get();
     FPages.push_back(std::move(Page));
     Form->FreeNotification(this);
@@ -249,9 +489,11 @@ void Tfrm_MainFrame::ForgetPage(TComponent* Form) {
     auto It = std::find_if(FPages.begin(), FPages.end(), [Form](const TPage& P) { return P.Form == Form; });
     if (It == FPages.end()) return;
     TSpeedButton* Tab = It->Tab;
+    TSpeedButton* TabClose = It->TabClose;
     int Index = static_cast<int>(It - FPages.begin());
     FPages.erase(It);
     Tab->Free();
+    TabClose->Free();
     LayoutTabs();
     if (FClosing) return;
     int Active = FActivePage;
@@ -266,7 +508,8 @@ void Tfrm_MainFrame::LayoutTabs() {
     int X = 4;
     for (TPage& P : FPages) {
         P.Tab->SetBounds(X, 2, 140, 24);
-        X += 142;
+        P.TabClose->SetBounds(X + 140, 2, 20, 24);
+        X += 164;
     }
 }
 
@@ -290,6 +533,7 @@ void Tfrm_MainFrame::WndProc(TMessage& Message) {
         case MainFrameMsg::ShowHelp:
             ++FHelpCount;
             Message.Result = 0;
+            ShowHelp();
             return;
         case WM_NCACTIVATE: ++FNcActivateCount; break;
         case WM_COPYDATA: {

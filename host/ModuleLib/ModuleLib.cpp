@@ -25,6 +25,9 @@ struct TState {
     std::function<void(const ModuleLibHost::TFormShowRequest&)> FormShowHandler;
     std::function<void(void*)> SkinCtrlsHandler;
     std::function<void(const ModuleLibHost::TBalloonRequest&)> BalloonHandler;
+    std::function<void()> CloseBalloonHandler;
+    std::function<void()> CloseSplashHandler;
+    std::map<std::string, std::string> UserConfig;
     std::vector<ModuleLibHost::TFormShowRequest> FormShowRequests;
     std::vector<void*> SkinnedForms;
     std::vector<ModuleLibHost::TBalloonRequest> BalloonRequests;
@@ -116,6 +119,13 @@ intptr_t GetCurParentForm() { return Read(__func__, [](TState& S) { return S.Cur
 intptr_t GetnwMainFrameParentForm() { return Read(__func__, [](TState& S) { return S.MainFrameParentForm; }); }
 void* GetUserInfoVO() { return Read(__func__, [](TState& S) { return S.UserInfoVO; }); }
 void* GetCompanyInfoVO() { return Read(__func__, [](TState& S) { return S.CompanyInfoVO; }); }
+int32_t GetUserConfigParam(const char* Name, char* Buffer, int32_t Size) {
+    std::string Value = Read(__func__, [&](TState& S) {
+        auto It = S.UserConfig.find(Name ? Name : "");
+        return It == S.UserConfig.end() ? std::string() : It->second;
+    });
+    return OutText(Value, Buffer, Size);
+}
 
 int32_t gsSysSkinScheme(char* Buffer, int32_t Size) {
     return OutText(Read(__func__, [](TState& S) { return S.Skin.Scheme; }), Buffer, Size);
@@ -171,7 +181,14 @@ void ModuleFormShowProc(intptr_t Parent, void* Form, const char* Params, intptr_
 }
 
 void CloseSplash() {
-    Write([](TState& S) { ++S.CloseSplashCount; });
+    auto Handler = Read([](TState& S) {
+        ++S.CloseSplashCount;
+        return S.CloseSplashHandler;
+    });
+    if (Handler) try {
+            Handler();
+        } catch (...) {
+        }
 }
 
 void DoPopupBalloon(const char* Text, const char* Title, int32_t X, int32_t Y, void* HostBlock, int32_t HostValue,
@@ -198,7 +215,14 @@ void DoPopupBalloon(const char* Text, const char* Title, int32_t X, int32_t Y, v
 }
 
 void DoCloseBalloon() {
-    Write([](TState& S) { ++S.CloseBalloonCount; });
+    auto Handler = Read([](TState& S) {
+        ++S.CloseBalloonCount;
+        return S.CloseBalloonHandler;
+    });
+    if (Handler) try {
+            Handler();
+        } catch (...) {
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -276,6 +300,23 @@ std::vector<std::string> Calls() {
 }
 void SetSkin(const TSkin& Skin) {
     Write([&](TState& S) { S.Skin = Skin; });
+}
+TSkin GetSkin() {
+    return Read([](TState& S) { return S.Skin; });
+}
+void SetUserConfigParam(const std::string& Name, const std::string& Value) {
+    Write([&](TState& S) {
+        if (Value.empty())
+            S.UserConfig.erase(Name);
+        else
+            S.UserConfig[Name] = Value;
+    });
+}
+void SetCloseBalloonHandler(std::function<void()> Handler) {
+    Write([&](TState& S) { S.CloseBalloonHandler = std::move(Handler); });
+}
+void SetCloseSplashHandler(std::function<void()> Handler) {
+    Write([&](TState& S) { S.CloseSplashHandler = std::move(Handler); });
 }
 void SetFormShowHandler(std::function<void(const TFormShowRequest&)> Handler) {
     Write([&](TState& S) { S.FormShowHandler = std::move(Handler); });

@@ -32,6 +32,8 @@ MODULELIB_API intptr_t GetCurParentForm();
 MODULELIB_API intptr_t GetnwMainFrameParentForm();
 MODULELIB_API void* GetUserInfoVO();
 MODULELIB_API void* GetCompanyInfoVO();
+// A setting of the user's configuration by name; empty when it is not set.
+MODULELIB_API int32_t GetUserConfigParam(const char* Name, char* Buffer, int32_t Size);
 
 // Skin: the current values. Colours are TColor values ($00BBGGRR, system colours
 // $FF000000 + index).

@@ -51,6 +51,17 @@ struct TBalloonRequest {
     uint8_t HostFlag = 0;
 };
 
+// What the host hands out as the user and company records (opaque to modules).
+struct TUserInfoRecord {
+    std::string Code;
+    std::string Name;
+};
+struct TCompanyInfoRecord {
+    std::string TaxpayerId;
+    std::string Name;
+    std::string AuthorityCode;
+};
+
 // A sub-application record as the host library hands it out: the code at offset 507
 // (length byte, then at most 255 bytes) and Value at offset 2056.
 MODULELIB_HOST_API std::vector<uint8_t> MakeSubAppRecord(const std::string& Code, int32_t Value);
@@ -75,11 +86,16 @@ MODULELIB_HOST_API void SetMainFrameParentForm(intptr_t Value);
 MODULELIB_HOST_API void SetUserInfoVO(void* Value);
 MODULELIB_HOST_API void SetCompanyInfoVO(void* Value);
 MODULELIB_HOST_API void SetSkin(const TSkin& Skin);
+MODULELIB_HOST_API TSkin GetSkin();
+// The user's configuration that GetUserConfigParam reads (an empty value removes it).
+MODULELIB_HOST_API void SetUserConfigParam(const std::string& Name, const std::string& Value);
 
 // What the module hands over. Without a handler the requests are only recorded.
 MODULELIB_HOST_API void SetFormShowHandler(std::function<void(const TFormShowRequest&)> Handler);
 MODULELIB_HOST_API void SetSkinCtrlsHandler(std::function<void(void* Form)> Handler);
 MODULELIB_HOST_API void SetBalloonHandler(std::function<void(const TBalloonRequest&)> Handler);
+MODULELIB_HOST_API void SetCloseBalloonHandler(std::function<void()> Handler);
+MODULELIB_HOST_API void SetCloseSplashHandler(std::function<void()> Handler);
 
 MODULELIB_HOST_API std::vector<TFormShowRequest> FormShowRequests();
 MODULELIB_HOST_API std::vector<void*> SkinnedForms();

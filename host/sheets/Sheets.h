@@ -22,7 +22,7 @@ struct TCell {
     enum class TKind { Empty, Text, Number };
     TKind Kind = TKind::Empty;
     // Text cells: the text (UTF-8). Number cells: the shortest decimal that reads back
-    // as the stored double ("0.07", "1234.5", "110105194912310000").
+    // as the stored double ("0.07", "1234.5", "110105194912310016").
     String Text;
     bool IsEmpty() const { return Kind == TKind::Empty || Text.empty(); }
 };
@@ -36,6 +36,9 @@ inline constexpr std::uint64_t MaxFileBytes = 50ull << 20;
 inline constexpr std::size_t MaxRows = 65536;
 inline constexpr std::size_t MaxCellChars = 32767;
 inline constexpr std::uint64_t MaxUnpackedBytes = 200ull << 20;
+// Added to the first interface: as many columns as a BIFF8 sheet holds; wider sheets
+// are refused rather than padded out in memory.
+inline constexpr std::size_t MaxColumns = 256;
 
 // The first sheet of the workbook at FileName, recognised by content (a compound file
 // holding a BIFF workbook, or a ZIP holding an Office Open XML workbook); raises
@@ -68,6 +71,10 @@ struct TColumnSpec {
     std::vector<TColumn> Columns;
 };
 TColumnSpec ParseColumnSpec(const String& Spec);  // raises ESheetError when malformed
+
+// Added to the first interface: the withholding report's import layout, as its page
+// hands it to the manager; the template is made from it.
+inline constexpr const char* ReportColumnSpec = "1|*上市公司纳税人识别号|上市公司名称|*收入额|免税所得|准予扣除的捐赠额|备注|";
 
 // For each spec column, the sheet column holding it (-1 when absent): captions match
 // trimmed and without a leading "*", in any order. Raises ESheetError naming the first

@@ -12,17 +12,42 @@ using displayimpl::Backend;
 
 namespace {
 
-// Nothing to show and no input of its own: the window system is the whole display.
+// No input of its own: the window system is the whole display. What it shows is kept
+// up to date from the rectangles that changed since it last looked.
 class HeadlessBackend : public Backend {
 public:
-    bool Open(const String&, int, int, String&) override { return true; }
+    bool Open(const String&, int, int, String&) override {
+        shown_ = DesktopImage{};
+        since_ = 0;
+        return true;
+    }
     void Close() override {}
     void PumpEvents(int) override {}
-    void Redraw(bool) override {}
+    void Redraw(bool force) override {
+        since_ = PresentDesktop(force ? 0 : since_, [&](const uint32_t* px, int w, int h, const std::vector<RECT>& rects) {
+            if (w != shown_.Width || h != shown_.Height) {
+                shown_.Width = w;
+                shown_.Height = h;
+                shown_.Pixels.assign(px, px + static_cast<size_t>(w) * h);
+                return;
+            }
+            for (const RECT& r : rects)
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    std::memcpy(&shown_.Pixels[static_cast<size_t>(y) * w + r.left], px + static_cast<size_t>(y) * w + r.left,
+                                static_cast<size_t>(r.right - r.left) * 4);
+        });
+    }
     bool Closed() const override { return false; }
-    DesktopImage Shown() override { return CaptureDesktop(); }
+    DesktopImage Shown() override {
+        Redraw(false);
+        return shown_;
+    }
     uint32_t WindowId() const override { return 0; }
     int RedrawCount() const override { return 0; }
+
+private:
+    DesktopImage shown_;
+    uint64_t since_ = 0;
 };
 
 // A window procedure can keep posting to itself; a pump hands control back after this

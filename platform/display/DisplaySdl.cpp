@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Display.h"
 #include "DisplayInternal.h"
@@ -118,18 +119,31 @@ public:
         uint64_t gen = DesktopGeneration();
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if (!force && !exposed_ && gen == lastGeneration_ && w == lastW_ && h == lastH_) return;
+        bool whole = force || exposed_ || w != lastW_ || h != lastH_;
+        if (!whole && gen == lastGeneration_) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
-        DesktopImage img = CaptureDesktop();
-        int cw = std::min(img.Width, surface->w), ch = std::min(img.Height, surface->h);
-        if (cw > 0 && ch > 0) {
+        // Only what changed since the last redraw is converted and handed to the window.
+        std::vector<SDL_Rect> parts;
+        shownCompose_ = PresentDesktop(whole ? 0 : shownCompose_, [&](const uint32_t* px, int sw, int sh,
+                                                                         const std::vector<RECT>& rects) {
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-            SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, img.Pixels.data(), img.Width * 4,
-                              surface->format->format, surface->pixels, surface->pitch);
+            for (const RECT& r : rects) {
+                int l = std::max<int>(r.left, 0), t = std::max<int>(r.top, 0);
+                int rr = std::min({static_cast<int>(r.right), sw, surface->w});
+                int b = std::min({static_cast<int>(r.bottom), sh, surface->h});
+                if (l >= rr || t >= b) continue;
+                SDL_ConvertPixels(rr - l, b - t, SDL_PIXELFORMAT_ARGB8888, px + static_cast<size_t>(t) * sw + l, sw * 4,
+                                  surface->format->format,
+                                  static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(t) * surface->pitch +
+                                      static_cast<size_t>(l) * surface->format->BytesPerPixel,
+                                  surface->pitch);
+                parts.push_back(SDL_Rect{l, t, rr - l, b - t});
+            }
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        }
-        SDL_UpdateWindowSurface(window_);
+        });
+        if (whole) SDL_UpdateWindowSurface(window_);
+        else if (!parts.empty()) SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size()));
         lastGeneration_ = gen;
         lastW_ = w;
         lastH_ = h;
@@ -348,6 +362,7 @@ private:
     bool closed_ = false;
     bool exposed_ = false;
     uint64_t lastGeneration_ = 0;
+    uint64_t shownCompose_ = 0;  // the compose the window shows
     int lastW_ = 0, lastH_ = 0;
     int redraws_ = 0;
     int mouseX_ = 0, mouseY_ = 0;

@@ -393,7 +393,7 @@ Source MakeSource(HDC hsrc) {
     Source s;
     auto dc = GetDCObj(hsrc);
     if (!dc) return s;
-    if (!MakeTarget(*dc, s.t)) return s;
+    if (!MakeTarget(*dc, s.t, true)) return s;
     s.bkColor = dc->st.bkColor;
     s.valid = true;
     return s;
@@ -717,7 +717,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = GetDCObj(hdc);
     if (!dc || !Sane({x, y})) return CLR_INVALID;
     Target t;
-    if (!MakeTarget(*dc, t)) return CLR_INVALID;
+    if (!MakeTarget(*dc, t, true)) return CLR_INVALID;
     int sx = x + t.ox, sy = y + t.oy;
     if (!Visible(t, sx, sy)) return CLR_INVALID;
     return PixelToColor(t.Row(sy)[sx] & 0x00FFFFFFu);
@@ -808,7 +808,7 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD 
         // Fast path: plain copies between surfaces of the same kind.
         auto s = GetDCObj(src);
         Target t, st;
-        if (s && MakeTarget(*d, t) && MakeTarget(*s, st) && t.mono == st.mono && t.bits != st.bits) {
+        if (s && MakeTarget(*d, t) && MakeTarget(*s, st, true) && t.mono == st.mono && t.bits != st.bits) {
             for (const RECT& c : t.clip) {
                 int x0 = std::max<int>(c.left, x + t.ox), x1 = std::min<int>(c.right, x + w + t.ox);
                 int y0 = std::max<int>(c.top, y + t.oy), y1 = std::min<int>(c.bottom, y + h + t.oy);

@@ -272,7 +272,8 @@ Region EffectiveClip(const DCObj& dc) {
     return r;
 }
 
-bool MakeTarget(DCObj& dc, Target& t) {
+bool MakeTarget(DCObj& dc, Target& t, bool reading) {
+    if (!reading) dc.drawn = true;
     if (dc.memory) {
         if (!dc.st.bitmap || !dc.st.bitmap->bits) return false;
         t.bits = dc.st.bitmap->bits;
@@ -288,16 +289,47 @@ bool MakeTarget(DCObj& dc, Target& t) {
         t.h = dc.extH;
         t.mono = false;
     }
-    if (!dc.visRgn && !dc.st.clip) {
-        t.clip.assign(1, RECT{0, 0, t.w, t.h});
-        t.clipBox = t.clip[0];
-        if (t.w <= 0 || t.h <= 0) t.clip.clear();
+    POINT o = DeviceToSurfaceOffset(dc);
+    // Clips of one rectangle (the usual case) are intersected without building regions:
+    // every blit and fill of a control's paint makes a target.
+    auto single = [](const Region& r, RECT& box) {
+        if (r.Empty()) {
+            box = RECT{};
+            return true;
+        }
+        if (r.Bands().size() != 1 || r.Bands()[0].spans.size() != 1) return false;
+        box = r.Box();
+        return true;
+    };
+    RECT box{0, 0, t.w, t.h}, part;
+    bool simple = true;
+    if (dc.visRgn) {
+        if ((simple = single(*dc.visRgn, part)))
+            box = RECT{std::max(box.left, part.left), std::max(box.top, part.top), std::min(box.right, part.right),
+                       std::min(box.bottom, part.bottom)};
+    }
+    if (simple && dc.st.clip) {
+        if ((simple = single(*dc.st.clip, part))) {
+            // The box is within the surface, so the clamped results fit.
+            box = RECT{LONG(std::max<int64_t>(box.left, int64_t(part.left) + o.x)),
+                       LONG(std::max<int64_t>(box.top, int64_t(part.top) + o.y)),
+                       LONG(std::min<int64_t>(box.right, int64_t(part.right) + o.x)),
+                       LONG(std::min<int64_t>(box.bottom, int64_t(part.bottom) + o.y))};
+        }
+    }
+    if (simple) {
+        if (box.right > box.left && box.bottom > box.top) {
+            t.clip.assign(1, box);
+            t.clipBox = box;
+        } else {
+            t.clip.clear();
+            t.clipBox = RECT{};
+        }
     } else {
         Region r = EffectiveClip(dc);
         t.clip = r.Rects();
         t.clipBox = r.Box();
     }
-    POINT o = DeviceToSurfaceOffset(dc);
     if (!Sane({dc.st.viewportOrg.x, dc.st.viewportOrg.y, dc.st.windowOrg.x, dc.st.windowOrg.y, o.x, o.y})) return false;
     POINT l = LogicalToDeviceOffset(dc.st);
     t.ox = o.x + l.x;
@@ -1111,7 +1143,14 @@ BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
     }
     if (view) *view = v;
     if (origin) *origin = DeviceToSurfaceOffset(*dc);
+    dc->pixelsOut = true;  // the caller may write through the pixels
     return TRUE;
+}
+
+BOOL GdiTakeSurfaceDCDrawn(HDC hdc) {
+    auto dc = GetDCObj(hdc);
+    if (!dc) return FALSE;
+    return dc->drawn.exchange(false) || dc->pixelsOut ? TRUE : FALSE;
 }
 
 BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {

@@ -149,6 +149,8 @@ struct DCObj : Object {
     int extW = 0, extH = 0, extStride = 0;
     POINT origin;
     std::optional<Region> visRgn;  // surface coordinates
+    std::atomic<bool> drawn{false};      // a drawing target was made of it (it may have changed)
+    std::atomic<bool> pixelsOut{false};  // its pixels were handed out: it may change at any time
     DCState st;
     std::vector<DCState> saved;
 };
@@ -181,7 +183,8 @@ struct Target {
     void IntersectClip(const RECT& surfaceRect);
 };
 
-bool MakeTarget(DCObj& dc, Target& t);
+// A target made for reading only (a blit's source, GetPixel) leaves dc.drawn alone.
+bool MakeTarget(DCObj& dc, Target& t, bool reading = false);
 
 // Coordinates beyond this magnitude are refused, so that sums of coordinates,
 // origins and extents cannot overflow.

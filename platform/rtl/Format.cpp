@@ -58,6 +58,35 @@ void DecimalFromDouble(double v, int sig, Decimal& x) {
     x.Strip();
 }
 
+constexpr int kExtendedDigits = 18;  // what the original's float formatting keeps of an extended real
+
+// The extended real's decimal expansion cut to 18 significant digits (correctly rounded).
+void DecimalFromExtended(long double v, Decimal& x) {
+    x = Decimal();
+    if (std::isnan(v)) {
+        x.Kind = Decimal::NaN;
+        return;
+    }
+    if (std::isinf(v)) {
+        x.Kind = v > 0 ? Decimal::PosInf : Decimal::NegInf;
+        return;
+    }
+    if (v == 0) return;
+    x.Neg = v < 0;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kExtendedDigits - 1);
+    const char* p = buf;
+    const char* end = r.ptr;
+    while (p < end && *p != 'e') {
+        if (*p != '.') x.D[x.Nd++] = *p;
+        ++p;
+    }
+    int e = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, e);
+    x.Exp = e + 1;
+    x.Strip();
+}
+
 // The exact value of a Currency (raw / 10000).
 void DecimalFromCurrency(Currency c, Decimal& x) {
     x = Decimal();
@@ -499,13 +528,16 @@ void ApplySection(Sink& out, std::string_view s, const SectionInfo& si, const De
 
 // Formats a (finite or special) decimal with a pattern. Value as it was before
 // reduction, for the "more than 18 integer digits" rule.
-void FormatDecimalPattern(String& out, std::string_view pattern, const Decimal& value, bool fromCurrency,
+// Sig: the significant digits the value carries (15 for a double, 18 for an extended
+// real, 19 for a Currency, which is exact).
+void FormatDecimalPattern(String& out, std::string_view pattern, const Decimal& value, int sig,
                           const TFormatSettings& fs) {
+    const bool fromCurrency = sig >= 19;
     if (AppendSpecial(out, value)) return;
     if (pattern.empty()) {
         Decimal x = value;
-        RoundAt(x, fromCurrency ? 19 : kDoubleDigits);
-        AppendGeneral(out, x, fromCurrency ? 19 : kDoubleDigits, 0, fs.DecimalSeparator);
+        RoundAt(x, sig);
+        AppendGeneral(out, x, sig, 0, fs.DecimalSeparator);
         return;
     }
     std::string_view sec[3];
@@ -517,7 +549,7 @@ void FormatDecimalPattern(String& out, std::string_view pattern, const Decimal& 
     int idx = value.IsZero() ? pick(2) : (value.Neg ? pick(1) : 0);
     SectionInfo si = ScanSection(sec[idx]);
     if (!si.Scientific && !fromCurrency && value.Nd > 0 && value.Exp > 18) {
-        AppendGeneral(out, value, kDoubleDigits, 0, fs.DecimalSeparator);
+        AppendGeneral(out, value, sig, 0, fs.DecimalSeparator);
         return;
     }
     Decimal x = value;
@@ -845,13 +877,26 @@ String Format(std::string_view fmt, const TVarRec* args, size_t count, const TFo
 void FormatFloatAppend(String& out, std::string_view pattern, double value, const TFormatSettings& fs) {
     Decimal x;
     DecimalFromDouble(value, kDoubleDigits, x);
-    FormatDecimalPattern(out, pattern, x, false, fs);
+    FormatDecimalPattern(out, pattern, x, kDoubleDigits, fs);
+}
+
+void FormatFloatExtAppend(String& out, std::string_view pattern, long double value, const TFormatSettings& fs) {
+    Decimal x;
+    DecimalFromExtended(value, x);
+    FormatDecimalPattern(out, pattern, x, kExtendedDigits, fs);
+}
+
+String FormatFloatExt(std::string_view pattern, long double value) { return FormatFloatExt(pattern, value, FormatSettings); }
+String FormatFloatExt(std::string_view pattern, long double value, const TFormatSettings& fs) {
+    String out;
+    FormatFloatExtAppend(out, pattern, value, fs);
+    return out;
 }
 
 void FormatCurrAppend(String& out, std::string_view pattern, Currency value, const TFormatSettings& fs) {
     Decimal x;
     DecimalFromCurrency(value, x);
-    FormatDecimalPattern(out, pattern, x, true, fs);
+    FormatDecimalPattern(out, pattern, x, 19, fs);
 }
 
 String FormatFloat(std::string_view pattern, double value) { return FormatFloat(pattern, value, FormatSettings); }

@@ -149,6 +149,12 @@ String FormatFloat(std::string_view pattern, double value, const TFormatSettings
 String FormatCurr(std::string_view pattern, Currency value);
 String FormatCurr(std::string_view pattern, Currency value, const TFormatSettings& fs);
 void FormatFloatAppend(String& out, std::string_view pattern, double value, const TFormatSettings& fs);
+// FormatFloat of an extended real (a long double, 80 bits here as in the original):
+// its decimal expansion is cut to 18 significant digits before the pattern rounds, so
+// sums keep the digits a double would lose. An empty pattern gives 18 digits in general form.
+String FormatFloatExt(std::string_view pattern, long double value);
+String FormatFloatExt(std::string_view pattern, long double value, const TFormatSettings& fs);
+void FormatFloatExtAppend(String& out, std::string_view pattern, long double value, const TFormatSettings& fs);
 void FormatCurrAppend(String& out, std::string_view pattern, Currency value, const TFormatSettings& fs);
 
 // FloatToStrF / CurrToStrF: the original's formats.

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -423,6 +424,31 @@ void TFileDialogForm::Accept() {
 // ---------------------------------------------------------------------------
 // TOpenDialog
 
+namespace {
+
+// The folder of the last file a file dialog accepted, for the next one to start in.
+String& LastAcceptedFolder() {
+    static String Folder;
+    return Folder;
+}
+
+String HomeFolder() {
+    const char* Home = std::getenv("HOME");
+    return Home && *Home ? String(Home) : String();
+}
+
+}  // namespace
+
+String FileDialogStartFolder() {
+    const String& Last = LastAcceptedFolder();
+    if (!Last.empty() && DirectoryExists(Last)) return Last;
+    String Home = HomeFolder();
+    if (!Home.empty() && DirectoryExists(Home)) return Home;
+    return String(1, '.');
+}
+
+void ResetFileDialogFolder() { LastAcceptedFolder().clear(); }
+
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner), FFiles(new TStringList()) {}
 
 TOpenDialog::~TOpenDialog() { delete FFiles; }
@@ -437,13 +463,16 @@ bool TOpenDialog::Execute() {
         auto undo = Finally([&] { FForm = nullptr; });  // before the form goes
         String folder = FInitialDir;
         if (folder.empty() || !DirectoryExists(folder)) folder = ExtractFilePath(FFileName);
-        if (folder.empty() || !DirectoryExists(folder)) folder.assign(1, '.');  // (a literal here trips a false -Wrestrict in GCC 12)
+        if (folder.empty() || !DirectoryExists(folder)) folder = FileDialogStartFolder();
         f->SetFolder(folder);
         OnShow(this);
         ok = RunDialog(f) == mrOk;
         OnClose(this);
         if (ok) {
             FFileName = f->GetResult();
+            String Dir = ExtractFilePath(FFileName);
+            if (Dir.size() > 1 && Dir.back() == '/') Dir.pop_back();
+            LastAcceptedFolder() = Dir;
             FFiles->Clear();
             FFiles->Add(FFileName);
             FFilterIndex = f->lstFilter->GetItemIndex() + 1;

@@ -70,6 +70,12 @@ bool MatchesMask(const String& FileName, const String& Mask);
 
 class TOpenDialog;
 
+// Where a file dialog without an initial folder (nor a folder in its file name)
+// starts: the folder of the file last accepted, else the home folder.
+String FileDialogStartFolder();
+// Forgets the last accepted folder.
+void ResetFileDialogFolder();
+
 // The form of a file dialog; its controls are public so that scripts can drive it.
 class TFileDialogForm : public TForm {
 public:

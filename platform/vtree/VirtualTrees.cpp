@@ -865,6 +865,11 @@ void TBaseVirtualTree::SetTextMargin(int Value) {
     FTextMargin = std::max(0, Value);
     Invalidate();
 }
+void TBaseVirtualTree::SetIndent(Cardinal Value) {
+    if (Value == FIndent) return;
+    FIndent = std::min<Cardinal>(Value, 10000);
+    Invalidate();
+}
 void TBaseVirtualTree::SetLineStyle(TVTLineStyle Value) {
     FLineStyle = Value;
     Invalidate();

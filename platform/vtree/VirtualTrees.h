@@ -633,7 +633,9 @@ public:
 
     // --- sorting: a stable merge sort of the children of Node (nil: the root), all
     // levels for SortTree. DoInit initialises the nodes first. An exception of the
-    // comparer leaves the order as it was.
+    // comparer leaves the order as it was. While the comparer runs every node keeps
+    // the Index it had when the sort began (a comparer may look up keys by it); the
+    // indexes take the new order only when the sort ends.
     void Sort(PVirtualNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
     void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
 
@@ -676,6 +678,10 @@ public:
     void SetMargin(int Value);
     int GetTextMargin() const { return FTextMargin; }
     void SetTextMargin(int Value);
+    // Pixels per level by which the main column's check image and text move right;
+    // under toShowRoot the top-level rows take one level too.
+    Cardinal GetIndent() const { return FIndent; }
+    void SetIndent(Cardinal Value);
     TVTLineStyle GetLineStyle() const { return FLineStyle; }
     void SetLineStyle(TVTLineStyle Value);
     TCheckImageKind GetCheckImageKind() const { return FCheckImageKind; }
@@ -780,6 +786,8 @@ private:
     int RangeX() const;
     TRect CellRect(PVirtualNode Node, TColumnIndex Column);
     TRect CheckRect(const TRect& Cell) const;
+    int MainIndent() const;                  // of a row's main-column cell
+    TRect Indented(const TRect& Cell) const;  // a main-column cell after the indent
     bool ShowsCheck(PVirtualNode Node) const;
 
     void PaintHeader(TCanvas* Canvas, const TRect& Clip);
@@ -846,6 +854,7 @@ private:
     Cardinal FDefaultNodeHeight = 18;
     int FMargin = 4;
     int FTextMargin = 4;
+    Cardinal FIndent = 18;
     TVTLineStyle FLineStyle = lsDotted;
     TCheckImageKind FCheckImageKind = ckLightCheck;
     TBorderStyle FBorderStyle = bsSingle;

@@ -113,7 +113,9 @@ bool TBaseVirtualTree::SetHeaderCursor() {
 TColumnIndex TBaseVirtualTree::HeaderResizeColumnAt(int X) const {
     TVirtualTreeColumns* cols = FHeader->GetColumns();
     TColumnIndex found = NoColumn;
-    for (int i = 0; i < cols->GetCount(); ++i) {
+    // In display order: where two grips overlap the rightmost column wins.
+    for (int p = 0; p < cols->GetCount(); ++p) {
+        TColumnIndex i = cols->ColumnAtPosition(p);
         TVirtualTreeColumn* c = cols->GetItem(i);
         TVTColumnOptions o = c->GetOptions();
         if (!o.Contains(coVisible) || !o.Contains(coResizable)) continue;

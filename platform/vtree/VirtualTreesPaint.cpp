@@ -88,6 +88,17 @@ bool TBaseVirtualTree::ShowsCheck(PVirtualNode Node) const {
     return Node && Node->CheckType != ctNone && FOptions->GetMiscOptions().Contains(toCheckSupport);
 }
 
+int TBaseVirtualTree::MainIndent() const {
+    // Rows are top-level nodes: their level is 0, plus one level for the root's lines.
+    return FOptions->GetPaintOptions().Contains(toShowRoot) ? static_cast<int>(FIndent) : 0;
+}
+
+TRect TBaseVirtualTree::Indented(const TRect& Cell) const {
+    TRect r = Cell;
+    r.left = std::min<LONG>(r.right, r.left + MainIndent());
+    return r;
+}
+
 TRect TBaseVirtualTree::CheckRect(const TRect& Cell) const {
     int left = Cell.left + FMargin;
     int top = Cell.top + (Cell.Height() - CheckBoxSize) / 2;
@@ -135,7 +146,7 @@ TRect TBaseVirtualTree::GetDisplayRect(PVirtualNode Node, TColumnIndex Column, b
     if (TextOnly) {
         TColumnIndex col = cols->IsValidColumn(Column) ? Column : NoColumn;
         bool main = col == FHeader->GetMainColumn() || cols->GetCount() == 0;
-        TRect t = TextArea(r, FMargin, FTextMargin, main && ShowsCheck(Node));
+        TRect t = TextArea(main ? Indented(r) : r, FMargin, FTextMargin, main && ShowsCheck(Node));
         String text = DoGetNodeText(Node, col, ttNormal);
         std::unique_ptr<TBitmap> scratch;
         TCanvas* c;
@@ -192,7 +203,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int X, int Y, bool, THitInfo& HitInfo) {
     TRect cell = CellRect(node, col);
     bool main = cols->GetCount() == 0 || col == FHeader->GetMainColumn();
     if (main && ShowsCheck(node)) {
-        TRect cr = CheckRect(cell);
+        TRect cr = CheckRect(Indented(cell));
         if (X >= cr.left && X < cr.right && Y >= cr.top && Y < cr.bottom) {
             HitInfo.HitPositions.Include(hiOnItemCheckbox);
             return;
@@ -225,7 +236,8 @@ int TBaseVirtualTree::GetMaxColumnWidth(TColumnIndex Column) {
     for (size_t i = 0; i < FChildren.size(); ++i) {
         PVirtualNode n = FChildren[i];
         String t = DoGetNodeText(n, Column, ttNormal);
-        int w = 2 * FTextMargin + FMargin + (main && ShowsCheck(n) ? CheckImageSize + 2 : 0) + (t.empty() ? 0 : c->TextWidth(t));
+        int w = 2 * FTextMargin + FMargin + (main ? MainIndent() : 0) + (main && ShowsCheck(n) ? CheckImageSize + 2 : 0) +
+                (t.empty() ? 0 : c->TextWidth(t));
         best = std::max(best, w);
     }
     if (cols->IsValidColumn(Column)) {
@@ -329,7 +341,7 @@ void TBaseVirtualTree::PaintGridLines(TCanvas* C, const TRect& Cell) {
 }
 
 void TBaseVirtualTree::PaintCheck(TCanvas* C, PVirtualNode Node, const TRect& Cell) {
-    TRect b = CheckRect(Cell);
+    TRect b = CheckRect(Indented(Cell));
     bool disabled = Node->States.Contains(vsDisabled);
     bool checked = Node->CheckState == csCheckedNormal || Node->CheckState == csCheckedPressed;
     bool mixed = Node->CheckState == csMixedNormal || Node->CheckState == csMixedPressed;
@@ -393,7 +405,7 @@ void TBaseVirtualTree::PaintRow(TCanvas* C, PVirtualNode Node, const TRect& RowR
             OnBeforeCellPaint(this, C, Node, Column, Cell);
             bool isMain = Column == mainColumn || Column == NoColumn;
             bool withCheck = isMain && ShowsCheck(Node);
-            TRect text = TextArea(Cell, FMargin, FTextMargin, withCheck);
+            TRect text = TextArea(isMain ? Indented(Cell) : Cell, FMargin, FTextMargin, withCheck);
             if (showSelection && (so.Contains(toFullRowSelect) || isMain)) {
                 TRect sel = so.Contains(toFullRowSelect) ? Cell : Rect(text.left - FTextMargin, Cell.top, Cell.right, Cell.bottom);
                 C->GetBrush()->SetStyle(bsSolid);

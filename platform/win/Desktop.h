@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "WinDef.h"
@@ -35,3 +36,11 @@ void SetDesktopColor(COLORREF color);
 // Increases with every change that may alter the composed screen (paint, move,
 // show, hide, push); a back end redraws when it differs from the last one shown.
 uint64_t DesktopGeneration();
+
+// Brings the composed screen up to date and shows a back end what changed since its
+// last look: show(pixels, width, height, rects) gets the screen (rows of width pixels)
+// and the rectangles that changed since the compose numbered `since` (the whole screen
+// for 0, a number too old, or a resize). It runs under the window system's lock and
+// must not call the window system. Returns the number to pass next time.
+using DesktopShowFn = std::function<void(const uint32_t* pixels, int width, int height, const std::vector<RECT>& rects)>;
+uint64_t PresentDesktop(uint64_t since, const DesktopShowFn& show);

@@ -95,6 +95,28 @@ struct DCEntry {
     RECT paintRect;       // client coordinates
     HRGN extraClip = 0;   // GetDCEx region, owned (window coordinates of hwnd's area)
     DWORD exFlags = 0;
+    HWND top = 0;         // the top-level window whose surface it draws on
+    RECT surfBox;         // bounds of what it may draw, surface coordinates of top
+};
+
+// What the last compose saw of one top-level window, to tell what changed since.
+struct ComposedWnd {
+    HWND hwnd = 0;
+    RECT rect;                 // screen
+    int mode = 0;
+    uint32_t alpha = 255;
+    uint32_t key = 0;
+    HRGN region = 0;
+    const uint8_t* src = nullptr;
+    int srcW = 0, srcH = 0;
+    friend bool operator==(const ComposedWnd&, const ComposedWnd&) = default;
+};
+
+// The screen rectangles one compose changed, for the display back ends.
+struct ComposedDamage {
+    uint64_t serial = 0;
+    bool all = false;
+    std::vector<RECT> rects;
 };
 
 struct SentMessage {
@@ -199,6 +221,13 @@ struct State {
     // Device contexts handed out over window surfaces, and the composed screen.
     std::map<HDC, DCEntry> dcs;
     std::vector<uint8_t> screen;
+    // Screen rectangles changed since the last compose (a window's pixels or its place).
+    std::vector<RECT> damage;
+    bool damageAll = true;
+    std::vector<ComposedWnd> composed;  // front to back
+    int composedW = 0, composedH = 0;
+    uint64_t composeSerial = 0;
+    std::deque<ComposedDamage> composeHistory;  // newest last
     COLORREF desktopColor = RGB(58, 110, 165);
     uint64_t generation = 0;  // bumped by every change the screen could show
     HWND lockedUpdate = 0;
@@ -283,5 +312,14 @@ int FrameWidth(DWORD style, DWORD exStyle);
 void ZToTop(Wnd* w);  // lock held; moves w to the top of its band among its siblings
 void PurgeMessagesFor(HWND h);  // lock held
 void InvalidateInternal(Wnd* w, const RECT* r, bool erase);  // lock held
+// Records that a screen rectangle must be composed again (lock held). Moves, resizes,
+// order and attribute changes of top-level windows are found by the compositor itself.
+void AddDamage(const RECT& screen);
+void AddDCDamage(const DCEntry& e);  // lock held: where a window DC may have drawn
+// The compositor's 32-byte kernels where the processor has them (the default), else the
+// 16-byte ones; returns whether the wide ones are in use. For tests of both.
+bool UseWideComposeKernels(bool wide);
+void Compose();  // lock held: brings s.screen up to date
+void EnsureSurface(Wnd* top);   // lock held: the surface has the window's size
 
 }  // namespace winsys

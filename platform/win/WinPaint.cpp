@@ -9,6 +9,21 @@
 
 namespace winsys {
 
+void EnsureSurface(Wnd* top) {
+    int w = std::max(1, static_cast<int>(top->window.Width()));
+    int h = std::max(1, static_cast<int>(top->window.Height()));
+    if (w == top->surfW && h == top->surfH && !top->surface.empty()) return;
+    std::vector<uint8_t> next(static_cast<size_t>(w) * h * 4, 0);
+    // What was painted stays where it was (the top-left part of a resized window).
+    int cw = std::min(w, top->surfW), ch = std::min(h, top->surfH);
+    for (int y = 0; y < ch; ++y)
+        std::memcpy(&next[static_cast<size_t>(y) * w * 4], &top->surface[static_cast<size_t>(y) * top->surfW * 4],
+                    static_cast<size_t>(cw) * 4);
+    top->surface.swap(next);
+    top->surfW = w;
+    top->surfH = h;
+}
+
 namespace {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -32,21 +47,6 @@ Wnd* TopWnd(Wnd* w) {
     Wnd* t = W(r);
     if (!t || t->parent != S().desktop) return nullptr;
     return t;
-}
-
-void EnsureSurface(Wnd* top) {
-    int w = std::max(1, static_cast<int>(top->window.Width()));
-    int h = std::max(1, static_cast<int>(top->window.Height()));
-    if (w == top->surfW && h == top->surfH && !top->surface.empty()) return;
-    std::vector<uint8_t> next(static_cast<size_t>(w) * h * 4, 0);
-    // What was painted stays where it was (the top-left part of a resized window).
-    int cw = std::min(w, top->surfW), ch = std::min(h, top->surfH);
-    for (int y = 0; y < ch; ++y)
-        std::memcpy(&next[static_cast<size_t>(y) * w * 4], &top->surface[static_cast<size_t>(y) * top->surfW * 4],
-                    static_cast<size_t>(cw) * 4);
-    top->surface.swap(next);
-    top->surfW = w;
-    top->surfH = h;
 }
 
 // A rectangle of w (window or client area) in its top-level's surface coordinates.
@@ -133,6 +133,8 @@ HDC MakeDC(Wnd* w, DCEntry e) {
     EnsureSurface(top);
     HRGN rgn = RegionFor(e, w, top);
     RECT area = AreaInSurface(w, top, e.window);
+    e.top = top->handle;
+    GetRgnBox(rgn, &e.surfBox);
     HDC dc = GdiCreateSurfaceDC(top->surface.data(), top->surfW, top->surfH, top->surfW * 4, POINT{area.left, area.top},
                                 rgn, w->handle);
     DeleteObject(rgn);
@@ -200,95 +202,17 @@ std::vector<HWND> PendingPreOrder(HWND h, bool allChildren) {
     return out;
 }
 
-// Composes every visible top-level window over the desktop colour into s.screen.
-void Compose() {
-    auto& s = S();
-    size_t n = static_cast<size_t>(s.screenW) * s.screenH;
-    s.screen.resize(n * 4);
-    uint32_t bg = 0xFF000000u | (static_cast<uint32_t>(GetRValue(s.desktopColor)) << 16) |
-                  (static_cast<uint32_t>(GetGValue(s.desktopColor)) << 8) | GetBValue(s.desktopColor);
-    auto* dst = reinterpret_cast<uint32_t*>(s.screen.data());
-    std::fill(dst, dst + n, bg);
-    Wnd* desk = W(s.desktop);
-    for (auto it = desk->children.rbegin(); it != desk->children.rend(); ++it) {
-        Wnd* w = W(*it);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
-        RECT wr = WindowRectScreen(w);
-        bool pushed = (w->exStyle & WS_EX_LAYERED) && w->hasLayerImage;
-        const uint8_t* src;
-        int sw, sh;
-        if (pushed) {
-            src = w->layerImage.data();
-            sw = w->layerW;
-            sh = w->layerH;
-        } else {
-            if (w->surface.empty()) EnsureSurface(w);
-            src = w->surface.data();
-            sw = w->surfW;
-            sh = w->surfH;
-        }
-        std::vector<RECT> rects;
-        if (w->region) {
-            GdiGetRegionRects(w->region, &rects);
-        } else {
-            rects.push_back(RECT{0, 0, sw, sh});
-        }
-        bool layeredAttrs = !pushed && (w->exStyle & WS_EX_LAYERED);
-        uint32_t ca = pushed ? w->pushAlpha : (layeredAttrs && (w->layerFlags & LWA_ALPHA)) ? w->layerAlpha : 255;
-        bool key = layeredAttrs && (w->layerFlags & LWA_COLORKEY);
-        uint32_t keyPix = (static_cast<uint32_t>(GetRValue(w->layerKey)) << 16) |
-                          (static_cast<uint32_t>(GetGValue(w->layerKey)) << 8) | GetBValue(w->layerKey);
-        for (const RECT& rr : rects) {
-            RECT r = Intersect(rr, RECT{0, 0, std::min(sw, static_cast<int>(wr.Width())), std::min(sh, static_cast<int>(wr.Height()))});
-            // Clip to the screen.
-            r = Intersect(r, Offset(RECT{0, 0, s.screenW, s.screenH}, -wr.left, -wr.top));
-            if (!pushed && !key && ca == 255) {
-                // Opaque: whole rows.
-                for (int y = r.top; y < r.bottom; ++y) {
-                    const auto* sp = reinterpret_cast<const uint32_t*>(src + (static_cast<size_t>(y) * sw + r.left) * 4);
-                    uint32_t* dp = dst + static_cast<size_t>(y + wr.top) * s.screenW + (r.left + wr.left);
-                    for (int x = r.left; x < r.right; ++x) *dp++ = *sp++ | 0xFF000000u;
-                }
-                continue;
-            }
-            for (int y = r.top; y < r.bottom; ++y) {
-                const auto* sp = reinterpret_cast<const uint32_t*>(src + (static_cast<size_t>(y) * sw + r.left) * 4);
-                uint32_t* dp = dst + static_cast<size_t>(y + wr.top) * s.screenW + (r.left + wr.left);
-                for (int x = r.left; x < r.right; ++x, ++sp, ++dp) {
-                    uint32_t p = *sp;
-                    if (pushed) {
-                        // Premultiplied source over the screen.
-                        uint32_t a = ((p >> 24) * ca + 127) / 255;
-                        uint32_t out = 0xFF000000u;
-                        for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                            uint32_t sc = (((p >> sh2) & 0xFF) * ca + 127) / 255;
-                            uint32_t dc = (*dp >> sh2) & 0xFF;
-                            uint32_t v = sc + (dc * (255 - a) + 127) / 255;
-                            out |= std::min<uint32_t>(v, 255) << sh2;
-                        }
-                        *dp = out;
-                    } else if (key && (p & 0xFFFFFF) == keyPix) {
-                        continue;
-                    } else if (ca < 255) {
-                        uint32_t out = 0xFF000000u;
-                        for (int sh2 = 0; sh2 < 24; sh2 += 8) {
-                            uint32_t sc = (p >> sh2) & 0xFF, dc = (*dp >> sh2) & 0xFF;
-                            out |= ((sc * ca + dc * (255 - ca) + 127) / 255) << sh2;
-                        }
-                        *dp = out;
-                    } else {
-                        *dp = p | 0xFF000000u;
-                    }
-                }
-            }
-        }
-    }
-}
-
 DesktopImage ToImage(const uint8_t* px, int w, int h, int stride) {
     DesktopImage img;
     img.Width = w;
     img.Height = h;
+    if (w <= 0 || h <= 0) return img;
+    const auto* p = reinterpret_cast<const uint32_t*>(px);
+    if (stride == w * 4) {
+        // One pass: no zero fill before the copy.
+        img.Pixels.assign(p, p + static_cast<size_t>(w) * h);
+        return img;
+    }
     img.Pixels.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) std::memcpy(&img.Pixels[static_cast<size_t>(y) * w], px + static_cast<size_t>(y) * stride, static_cast<size_t>(w) * 4);
     return img;
@@ -341,6 +265,10 @@ void RefreshSurfaces(HWND topH) {
         if (!w || TopWnd(w) != top) continue;
         HRGN rgn = RegionFor(e, w, top);
         RECT area = AreaInSurface(w, top, e.window);
+        // What it drew where it was shows again; what it draws next goes to the new place.
+        AddDCDamage(e);
+        e.top = top->handle;
+        GetRgnBox(rgn, &e.surfBox);
         GdiSetSurfaceDC(dc, top->surface.data(), top->surfW, top->surfH, top->surfW * 4, POINT{area.left, area.top}, rgn);
         DeleteObject(rgn);
     }
@@ -357,6 +285,8 @@ void ReleaseWindowResources(Wnd* w) {
         if (it->second.hwnd == w->handle) {
             // A DC that outlives its window draws nowhere.
             GdiSetSurfaceDCVisRgn(it->first, 0);
+            it->second.top = 0;
+            it->second.surfBox = RECT{};
             static uint8_t nowhere[4];
             HRGN none = CreateRectRgn(0, 0, 0, 0);
             GdiSetSurfaceDC(it->first, nowhere, 1, 1, 4, POINT{0, 0}, none);
@@ -621,6 +551,10 @@ int ReleaseDC(HWND /*hwnd*/, HDC hdc) {
         auto it = s.dcs.find(hdc);
         if (it == s.dcs.end()) return 0;
         e = it->second;
+        if (GdiTakeSurfaceDCDrawn(hdc)) {
+            if (e.hwnd) AddDCDamage(e);
+            else s.damageAll = true;  // drawn over the screen itself
+        }
         s.dcs.erase(it);
         ++s.generation;
     }
@@ -661,6 +595,8 @@ BOOL ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* c
                 for (int y = d.bottom - 1; y >= d.top; --y) copyRow(y);
             else
                 for (int y = d.top; y < d.bottom; ++y) copyRow(y);
+            RECT tr = WindowRectScreen(top);
+            AddDamage(Offset(d, tr.left, tr.top));
         }
         // What the scroll uncovered.
         if (dx > 0) exposed = Union(exposed, Intersect(RECT{sr.left, sr.top, sr.left + dx, sr.bottom}, cl));
@@ -759,6 +695,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC /*hdcDst*/, const POINT* pptDst, const S
         w->layerH = ch;
         w->hasLayerImage = true;
     }
+    AddDamage(WindowRectScreen(w));
     ++S().generation;
     return TRUE;
 }
@@ -774,6 +711,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE alpha, DWORD fla
     w->layerAlpha = alpha;
     w->layerFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
     w->hasLayerImage = false;
+    AddDamage(WindowRectScreen(w));
     ++S().generation;
     return TRUE;
 }
@@ -795,6 +733,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
         if (!w) return 0;
         if (w->region && w->region != rgn) DeleteObject(w->region);
         w->region = rgn;
+        AddDamage(WindowRectScreen(w));
     }
     SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_FRAMECHANGED | (redraw ? 0 : SWP_NOREDRAW));
@@ -845,6 +784,7 @@ DesktopImage CaptureWindowSurface(HWND hwnd) {
 void SetDesktopColor(COLORREF color) {
     auto lk = Lock();
     S().desktopColor = color;
+    S().damageAll = true;
     ++S().generation;
 }
 

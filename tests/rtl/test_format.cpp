@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"合计数据：0", 7, "合计数据：7"}, FloatCase{"0", 12, "12"},
         FloatCase{"MIN=0.00;MIN=-0.00", -3, "MIN=-3.00"}, FloatCase{"MAX=0.00;MAX=-0.00", 2.5, "MAX=2.50"},
         FloatCase{"AVG=0.00;AVG=-0.00", 1.0 / 3, "AVG=0.33"},
-        // The editors' amounts (Parts 4.108, 4.110).
+        // The editors' amounts.
         FloatCase{"#0.00", 0.014, "0.01"}, FloatCase{"#0.00", 500, "500.00"}, FloatCase{"0.00", 0, "0.00"},
         FloatCase{"#0.00", 99999999999.99, "99999999999.99"},
         // Rounding on the 15-digit decimal value, half away from zero.
@@ -92,6 +92,28 @@ TEST(FormatFloat, UsesTheSettingsSeparators) {
     TFormatSettings none = GetLocaleFormatSettings();
     none.ThousandSeparator = 0;
     EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, none), "1234.50");
+}
+
+TEST(FormatFloatExt, KeepsTheDigitsOfAnExtendedReal) {
+    // 12345678901234.56 + 0.01 needs 16 digits: a double reduced to 15 shows ...60.
+    long double sum = 12345678901234.56L + 0.01L;
+    EXPECT_EQ(FormatFloatExt("0.00", sum, ChineseSettings()), "12345678901234.57");
+    EXPECT_EQ(FormatFloat("0.00", static_cast<double>(sum), ChineseSettings()), "12345678901234.60");
+    struct {
+        const char* Pattern;
+        long double Value;
+        const char* Expected;
+    } cases[] = {
+        {"0.00;-0.00", -1234.5L, "-1234.50"},
+        {"#,##0.00;-#,##0.00", 1234567.125L, "1,234,567.13"},
+        {"", 0.1L + 0.2L, "0.3"},  // 18 digits: the binary error stays below them
+        {"记录数：0", 12.0L, "记录数：12"},
+        {"0.00", 0.0L, "0.00"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.Pattern);
+        EXPECT_EQ(FormatFloatExt(c.Pattern, c.Value, ChineseSettings()), c.Expected);
+    }
 }
 
 TEST(FormatFloat, AppendAddsToTheBuffer) {

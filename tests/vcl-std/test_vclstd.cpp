@@ -315,6 +315,49 @@ TEST_F(FileDialogTest, SaveDialogAppendsDefaultExtAndAsksBeforeOverwriting) {
     d->Free();
 }
 
+// Without an initial folder a dialog starts at home, and after a file was accepted in
+// the folder of that file (a cancelled dialog changes nothing).
+TEST_F(FileDialogTest, StartsInTheFolderLastAcceptedElseHome) {
+    std::filesystem::path Home = Dir / "home";
+    std::filesystem::create_directories(Home);
+    const char* OldHome = std::getenv("HOME");
+    String SavedHome = OldHome ? OldHome : "";
+    setenv("HOME", Home.c_str(), 1);
+    ResetFileDialogFolder();
+    TOpenDialog* d = New<TOpenDialog>(nullptr);
+    std::vector<String> StartedIn;
+    auto Answer = [&](const String& Name) {
+        App->QueueAction([&, Name] {
+            TFileDialogForm* f = d->GetDialogForm();
+            StartedIn.push_back(f->GetFolder());
+            if (Name.empty()) {
+                f->btnCancel->Click();
+                return;
+            }
+            f->edtFileName->SetText(Name);
+            f->btnOK->Click();
+        });
+    };
+    Answer((Dir / "a.xls").string());
+    EXPECT_TRUE(d->Execute());
+    d->SetFileName("");  // no folder of its own
+    Answer("");
+    EXPECT_FALSE(d->Execute());
+    Answer("c.txt");
+    EXPECT_TRUE(d->Execute());
+    ASSERT_EQ(StartedIn.size(), 3u);
+    EXPECT_EQ(StartedIn[0], Home.string());
+    EXPECT_EQ(StartedIn[1], Dir.string());
+    EXPECT_EQ(StartedIn[2], Dir.string());
+    EXPECT_EQ(d->GetFileName(), (Dir / "c.txt").string());
+    d->Free();
+    ResetFileDialogFolder();
+    if (OldHome)
+        setenv("HOME", SavedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
 TEST(FileFilter, ParsesPatternsAndMatchesWithoutCase) {
     auto f = ParseFileFilter("导入文件（*.xls;*.xlsx;*.et）|*.xls;*.xlsx;*.et");
     ASSERT_EQ(f.size(), 1u);

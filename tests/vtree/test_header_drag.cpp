@@ -133,6 +133,13 @@ TEST_F(HeaderDragTest, AfterAReorderCellsHitsAndClicksKeepTheColumnIndex) {
     Click(t, 50, 10);
     Click(t, 250, 10);
     EXPECT_EQ(clicks, (std::vector<TColumnIndex>{2, 1}));
+    // The grip at the right edge of the first column shown resizes that column.
+    t->GetHeader()->SetOptions(t->GetHeader()->GetOptions() + THeaderOptions{hoColumnResize});
+    Drag(t, 100, 130);
+    EXPECT_EQ(cols->GetItem(2)->GetWidth(), 130);
+    EXPECT_EQ(cols->GetItem(0)->GetWidth(), 100);
+    EXPECT_EQ(cols->GetItem(0)->GetLeft(), 130);
+    cols->GetItem(2)->SetWidth(100);
     // Visible columns in display order; a hidden column keeps its place.
     EXPECT_EQ(cols->GetFirstVisibleColumn(), 2);
     EXPECT_EQ(cols->GetNextVisibleColumn(2), 0);
@@ -169,6 +176,9 @@ TEST_F(HeaderDragTest, SetPositionMovesAndClampsAndClearForgetsTheOrder) {
 
 TEST_F(HeaderDragTest, WhileDraggingTheDropMarkShowsWhereTheColumnGoes) {
     TVirtualStringTree* t = MakeTree(5);
+    t->OnGetText = TVSTGetTextEvent([](TBaseVirtualTree*, PVirtualNode N, TColumnIndex Col, TVSTTextType, String& S) {
+        S = "行" + std::to_string(N->Index) + " 列" + std::to_string(Col);
+    });
     t->GetHeader()->SetStyle(hsFlatButtons);
     auto shot = [&] {
         auto b = std::make_unique<TBitmap>();
@@ -191,6 +201,7 @@ TEST_F(HeaderDragTest, WhileDraggingTheDropMarkShowsWhereTheColumnGoes) {
     Pump();
     EXPECT_EQ(shot()->GetCanvas()->GetPixels(200, 10), mark);
     EXPECT_NE(shot()->GetCanvas()->GetPixels(298, 10), mark);
+    SaveSample("tree-header-drag", shot().get());
     InjectMouseUp(m.x, m.y);
     Pump();
     EXPECT_EQ(Shown(t), (std::vector<TColumnIndex>{1, 0, 2}));

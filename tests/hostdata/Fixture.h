@@ -1,0 +1,177 @@
+// A host data side on an in-memory store with the manual clock at 2024-06-15 noon and
+// the period 202405: three authorities (one the Stock Connect default) and a few
+// registrations at the authority.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Classes.h"
+#include "Clock.h"
+#include "HostServices.h"
+#include "Seed.h"
+#include "TaxRules.h"
+#include "TaxpayerId.h"
+
+inline const char* const kXiamen = "国家税务总局厦门市税务局";
+inline const char* const kShanghai = "国家税务总局上海市税务局";
+inline const char* const kStockConnect = "国家税务总局上海市税务局第三税务分局";
+
+// A valid unified credit code from its first 17 characters.
+inline String CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
+
+class HostData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
+        Folder = String(HOSTDATA_SCRATCH) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        THostServiceOptions O;
+        O.DataFolder = Folder;
+        O.Database = ":memory:";
+        O.Period = "202405";
+        S = std::make_unique<THostServices>(O);
+        seed::AddAuthority(Store(), "13502000000", kXiamen);
+        seed::AddAuthority(Store(), "13101000000", kShanghai);
+        seed::AddAuthority(Store(), "13101030000", kStockConnect, true);
+    }
+    void TearDown() override {
+        S.reset();
+        Clock::UseReal();
+    }
+
+    TStore& Store() { return *S->Store; }
+    TQYXXMgr& Reg() { return *S->Managers->Register; }
+    TTaxMgr& Tax() { return *S->Managers->Tax; }
+    TDeclareInfoMgr& Decl() { return *S->Managers->Declarations; }
+    TTaxHZMgr& HZ() { return *S->Managers->Summary; }
+
+    template <class M>
+    static String LastText(M& Mgr) {
+        IntfPtr<IResultInfo> R;
+        Mgr.GetLastResult(R);
+        String T;
+        R->GetText(T);
+        return T;
+    }
+
+    void Register(const String& Id, const String& Name, const String& Authority = kXiamen) {
+        seed::TRegistration R;
+        R.NSRSBH = Id;
+        R.NSRMC = Name;
+        R.ZGSWJGMC = Authority;
+        R.LegalRep = "张三";
+        seed::AddRegistration(Store(), R);
+    }
+
+    // A company in the register, downloaded from its one registration.
+    IntfPtr<IZDGXHLQYXXItem> Company(const String& Id, const String& Name, const String& Authority = kXiamen) {
+        Register(Id, Name, Authority);
+        EXPECT_EQ(Reg().Download(Id, 0, 0, nullptr), 0) << LastText(Reg());
+        return Find(Name);
+    }
+
+    IntfPtr<IZDGXHLQYXXItem> StockConnectCompany(const String& Name) {
+        IntfPtr<IZDGXHLQYXXItem> C;
+        Reg().NewItem(C);
+        C->SetNSRMC(Name);
+        C->SetSFHGT(true);
+        IntfPtr<IZDGXHLQYXXItems> L;
+        Reg().NewItems(L);
+        L->Add(C.get());
+        EXPECT_EQ(Reg().SaveObjects(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Reg());
+        return C;
+    }
+
+    IntfPtr<IZDGXHLQYXXItem> Find(const String& Name) {
+        IntfPtr<IZDGXHLQYXXItems> L;
+        Reg().LoadObjects(L, nullptr, nullptr);
+        for (Integer I = 0; I < L->GetCount(); ++I) {
+            IntfPtr<IInterface> P;
+            L->GetItem(I, P);
+            IntfPtr<IZDGXHLQYXXItem> C;
+            if (Supports(P, C) && C->GetNSRMC() == Name) return C;
+        }
+        return nullptr;
+    }
+
+    // A new, unsaved row as the row editor fills it.
+    IntfPtr<IZDGXHLTaxSummaryItem> NewRow(IZDGXHLQYXXItem* C, const char* Income, const char* Free = "0",
+                                          const char* Donation = "0") {
+        IntfPtr<IZDGXHLTaxSummaryItem> R;
+        Tax().NewSummaryItem(R);
+        R->SetCompany(C);
+        TAmounts A;
+        A.SRE = StrToCurr(Income);
+        A.MSSD = StrToCurr(Free);
+        A.ZYKCJZE = StrToCurr(Donation);
+        ComputeTax(A);
+        R->SetSRE(A.SRE);
+        R->SetMSSD(A.MSSD);
+        R->SetZYKCJZE(A.ZYKCJZE);
+        R->SetKCJJCXMHJ(A.KCJJCXMHJ);
+        R->SetYNSSDE(A.YNSSDE);
+        R->SetSL(Currency(20));
+        R->SetYNSE(A.YNSE);
+        R->SetSJYNSE(A.SJYNSE);
+        return R;
+    }
+
+    template <class List, class Item>
+    Integer Save(Item* I, const char* Type) {
+        IntfPtr<List> L;
+        if constexpr (std::is_same_v<List, IZDGXHLTaxSummaryItems>)
+            Tax().NewSummaryItems(L);
+        else
+            Tax().NewDetailItems(L);
+        L->Add(I);
+        if constexpr (std::is_same_v<List, IZDGXHLTaxSummaryItems>)
+            return Tax().SaveSummaries(L.get(), Type, nullptr);
+        else
+            return Tax().SaveDetails(L.get(), Type, nullptr);
+    }
+
+    IntfPtr<IZDGXHLTaxSummaryItem> Row(IZDGXHLQYXXItem* C, const char* Income, const char* Free = "0") {
+        auto R = NewRow(C, Income, Free);
+        EXPECT_EQ((Save<IZDGXHLTaxSummaryItems>(R.get(), "SAVETYPE=INSERT;")), 0) << LastText(Tax());
+        return R;
+    }
+
+    IntfPtr<IZDGXHLTaxDetailItem> NewLine(IZDGXHLTaxSummaryItem* Row, const char* Name, const char* Id,
+                                          const char* Income, const char* Type = "201") {
+        IntfPtr<IZDGXHLTaxDetailItem> L;
+        Tax().NewDetailItem(L);
+        L->SetDeclareID(Row->GetDeclareID());
+        L->SetPeriod(Row->GetPeriod());
+        L->SetXM(Name);
+        L->SetZZLX(Type);
+        L->SetZZHM(Id);
+        TAmounts A;
+        A.SRE = StrToCurr(Income);
+        ComputeTax(A);
+        L->SetSRE(A.SRE);
+        L->SetYNSSDE(A.YNSSDE);
+        L->SetYNSE(A.YNSE);
+        L->SetSJYNSE(A.SJYNSE);
+        return L;
+    }
+
+    // Every table's rows as one text, to compare before and after a failed operation.
+    String Snapshot() {
+        String R;
+        for (const char* T : {"company", "report_row", "detail_line", "declaration", "summary_row", "summary_declaration"}) {
+            TStatement S(Store(), (String("SELECT * FROM ") + T + " ORDER BY 1").c_str());
+            R += String(T) + ":";
+            while (S.Step()) {
+                for (int C = 0; C < S.Columns(); ++C) R += S.Text(C) + "|";
+                R += "\n";
+            }
+        }
+        return R;
+    }
+
+    String Folder;
+    std::unique_ptr<THostServices> S;
+};
