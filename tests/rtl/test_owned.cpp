@@ -35,7 +35,9 @@ TEST(Owned, FreesOnceOnEveryPath) {
 
 TEST(Finally, UndoesOnBothPathsAndKeepsTheFirstFailure) {
     int Undone = 0;
-    { auto F = Finally([&] { ++Undone; }); }
+    {
+        auto F = Finally([&] { ++Undone; });
+    }
     EXPECT_EQ(Undone, 1);
 
     // A failing undo on the normal path reaches the caller.
