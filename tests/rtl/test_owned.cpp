@@ -55,3 +55,19 @@ TEST(Finally, UndoesOnBothPathsAndKeepsTheFirstFailure) {
     }
     EXPECT_EQ(Undone, 2);
 }
+
+TEST(OnFailure, RollsBackOnlyWhenTheScopeFails) {
+    int RolledBack = 0;
+    { auto R = OnFailure([&] { ++RolledBack; }); }
+    EXPECT_EQ(RolledBack, 0);
+    try {
+        auto R = OnFailure([&] {
+            ++RolledBack;
+            throw Exception("roll-back");
+        });
+        throw Exception("step");
+    } catch (Exception& E) {
+        EXPECT_EQ(E.Message, "step");
+    }
+    EXPECT_EQ(RolledBack, 1);
+}
