@@ -58,7 +58,9 @@ TEST(Finally, UndoesOnBothPathsAndKeepsTheFirstFailure) {
 
 TEST(OnFailure, RollsBackOnlyWhenTheScopeFails) {
     int RolledBack = 0;
-    { auto R = OnFailure([&] { ++RolledBack; }); }
+    {
+        auto R = OnFailure([&] { ++RolledBack; });
+    }
     EXPECT_EQ(RolledBack, 0);
     try {
         auto R = OnFailure([&] {
