@@ -71,6 +71,7 @@ std::string Col(sqlite3_stmt* S, int C) {
 
 size_t PlainLoop(TData& D) {
     std::vector<TPlainLine> Lines;
+    Lines.reserve(kLines);  // the strongest plain loop: no regrowth
     sqlite3_stmt* S = nullptr;
     sqlite3_prepare_v2(D.S->Store->Handle(), D.Sql.c_str(), -1, &S, nullptr);
     sqlite3_bind_text(S, 1, D.DeclareID.c_str(), -1, SQLITE_TRANSIENT);
