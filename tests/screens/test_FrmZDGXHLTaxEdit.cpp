@@ -112,6 +112,8 @@ TEST_F(TaxEditTest, ModesAndWhatTheFormShows) {
         EXPECT_EQ(D->dtp_QSRQ->GetDisplayText(), "2016-02-01");
         EXPECT_EQ(D->dtp_ZZRQ->GetDisplayText(), "2016-02-29");
         EXPECT_EQ(D->edtTaxRate->GetText(), "10.00%");
+        EXPECT_EQ(D->lblZZLX->GetLeft() + D->lblZZLX->GetWidth(), 140);
+        EXPECT_EQ(D->lblZZHM->GetWidth(), 170);
         EXPECT_EQ(D->edtIncomes->GetText(), "100.00");
         EXPECT_EQ(D->edtTaxAmount->GetText(), "10.00");
         D->Free();
