@@ -149,6 +149,25 @@ TEST_F(TaxEditTest, TaxAtTheLinesRateExactlyAsTyped) {
     }
 }
 
+TEST_F(TaxEditTest, TypedAmountsPassTheNumberFilterAndRecomputeOnEveryKey) {
+    auto* D = Open(true);
+    RECT R;
+    GetWindowRect(D->edtIncomes->GetHandle(), &R);
+    InjectClick(R.left + 20, R.top + 10);
+    Pump();
+    ASSERT_EQ(FocusedName(), "edtIncomes");
+    D->edtIncomes->SelectAll();
+    // No sign, no letters, two decimals at most.
+    InjectText("-12a3.456");
+    Pump();
+    EXPECT_EQ(D->edtIncomes->GetText(), "123.45");
+    EXPECT_EQ(D->edtIncomeWithTax->GetText(), "123.45");
+    EXPECT_EQ(D->edtTaxableIncomes->GetText(), "123.45");
+    EXPECT_EQ(D->edtTaxAmount->GetText(), "24.69");  // 24.690 exactly
+    EXPECT_EQ(D->edtNeedTax->GetText(), "24.69");
+    D->Free();
+}
+
 TEST_F(TaxEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {
     const String Chinese25 = Repeat("张", 25);
     struct TCase {
