@@ -226,14 +226,27 @@ int ScriptedRun(const TOptions& Opt, Tfrm_MainFrame* Frame, TDisplay& Display, c
     };
     int Code = 0;
     LetTimersRun(Display);
+    if (Unanswered) {
+        std::fprintf(stderr, "talvenor-host: a dialog was left unanswered: %s\n", UnansweredText.c_str());
+        Code = 1;
+    }
     if (!WriteScreenshot(Opt.ScreenshotDir + "/main-window.png")) Code = 1;
     for (int I = 0; I < Frame->GetFunctionCount() && Code == 0; ++I) {
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
         bool Present = Parts.Lib && dlsym(Parts.Lib, F.Export);
+        if (Present && F.Detail && Frame->DetailRows) {
+            // The details belong to a row: the first of the period's, when there is one.
+            if (Frame->DetailRows().empty()) {
+                std::printf("talvenor-host: %s: the period has no report rows; not opened\n", F.Caption);
+                continue;
+            }
+            Parts.UI->QueueAnswer(0);
+        }
         TMainFrameMenuItem* Item = Frame->GetFunction(I);
         TPoint P = Item->ClientToScreen(Point(Item->GetWidth() / 2, Item->GetHeight() / 2));
         InjectClick(P.x, P.y);
         Settle(Display);
+        Parts.UI->ClearAnswers();  // an answer the click did not need answers nothing else
         LetTimersRun(Display);
         if (Unanswered) {
             std::fprintf(stderr, "talvenor-host: %s: a dialog was left unanswered: %s\n", F.Caption,
@@ -260,7 +273,8 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
     if (Scripted) Clock::UseManual();
     std::unique_ptr<TDisplay> Display = OpenDisplay(Headless);
     Tfrm_MainFrame* Frame = CreateMainFrame(Parts);
-    Parts.UI->OnRepaint = [D = Display.get()] { D->Pump(); };
+    // Shows the progress window without dispatching anything: the operation holds the loop.
+    Parts.UI->OnRepaint = [D = Display.get()] { D->PumpEvents(0); };
     Frame->Show();
     Settle(*Display);
 

@@ -176,7 +176,8 @@ int Tfrm_MainFrame::FindFunction(const String& Text) const {
     if (T.empty()) return -1;
     for (int I = 0; I < GetFunctionCount(); ++I) {
         if (FFunctions[static_cast<size_t>(I)]->GetCaption().find(T) != String::npos) return I;
-        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T)) return I;
+        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T))
+            return I;
     }
     return -1;
 }
@@ -388,9 +389,8 @@ void Tfrm_MainFrame::FunctionClick(TObject* Sender) {
 void Tfrm_MainFrame::AfterConstruction() {
     TForm::AfterConstruction();
     ModuleLibHost::SetMainFrameHandle(GetHandle());
-    ModuleLibHost::SetFormShowHandler([this](const ModuleLibHost::TFormShowRequest& R) {
-        ShowPage(static_cast<TCustomForm*>(R.Form), R.Params);
-    });
+    ModuleLibHost::SetFormShowHandler(
+        [this](const ModuleLibHost::TFormShowRequest& R) { ShowPage(static_cast<TCustomForm*>(R.Form), R.Params); });
     FOldOnMessage = Application->OnMessage;
     Application->OnMessage = TMessageEvent(this, &Tfrm_MainFrame::AppMessage);
     FHooked = true;

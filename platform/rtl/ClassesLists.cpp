@@ -283,50 +283,45 @@ String TStrings::BuildDelimited(char delimiter, char quoteChar) const {
 void TStrings::ParseDelimited(const String& Value, char delimiter, char quoteChar) {
     auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
     BeginUpdate();
-    try {
-        Clear();
-        const size_t n = Value.size();
-        size_t p = 0;
-        while (p < n && blank(Value[p])) ++p;
-        while (p < n) {
-            String s;
-            if (Value[p] == quoteChar) {
-                // Up to the closing quote; a doubled quote stands for one. An unclosed
-                // quote runs to the end of the text.
-                ++p;
-                while (p < n) {
-                    if (Value[p] == quoteChar) {
-                        if (p + 1 < n && Value[p + 1] == quoteChar) {
-                            s += quoteChar;
-                            p += 2;
-                            continue;
-                        }
-                        ++p;
-                        break;
+    auto done = Finally([&] { EndUpdate(); });
+    Clear();
+    const size_t n = Value.size();
+    size_t p = 0;
+    while (p < n && blank(Value[p])) ++p;
+    while (p < n) {
+        String s;
+        if (Value[p] == quoteChar) {
+            // Up to the closing quote; a doubled quote stands for one. An unclosed
+            // quote runs to the end of the text.
+            ++p;
+            while (p < n) {
+                if (Value[p] == quoteChar) {
+                    if (p + 1 < n && Value[p + 1] == quoteChar) {
+                        s += quoteChar;
+                        p += 2;
+                        continue;
                     }
-                    s += Value[p++];
-                }
-            } else {
-                size_t start = p;
-                while (p < n && static_cast<unsigned char>(Value[p]) > ' ' && Value[p] != delimiter) ++p;
-                s = Value.substr(start, p - start);
-            }
-            Add(s);
-            while (p < n && blank(Value[p])) ++p;
-            if (p < n && Value[p] == delimiter) {
-                if (p + 1 == n) Add(String());
-                do
                     ++p;
-                while (p < n && blank(Value[p]));
-            } else if (p < n && Value[p] == '\0') {
-                ++p;  // a stray NUL separates like a blank instead of stopping the scan
+                    break;
+                }
+                s += Value[p++];
             }
+        } else {
+            size_t start = p;
+            while (p < n && static_cast<unsigned char>(Value[p]) > ' ' && Value[p] != delimiter) ++p;
+            s = Value.substr(start, p - start);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(s);
+        while (p < n && blank(Value[p])) ++p;
+        if (p < n && Value[p] == delimiter) {
+            if (p + 1 == n) Add(String());
+            do
+                ++p;
+            while (p < n && blank(Value[p]));
+        } else if (p < n && Value[p] == '\0') {
+            ++p;  // a stray NUL separates like a blank instead of stopping the scan
+        }
     }
-    EndUpdate();
 }
 
 String TStrings::GetDelimitedText() const { return BuildDelimited(FDelimiter, FQuoteChar); }

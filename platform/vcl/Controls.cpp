@@ -1377,12 +1377,8 @@ void TWinControl::UpdateShowing() {
     }
     if (FHandle && FShowing != show) {
         FShowing = show;
-        try {
-            Perform(CM_SHOWINGCHANGED, 0, 0);
-        } catch (...) {
-            FShowing = !show;
-            throw;
-        }
+        auto rollback = OnFailure([&] { FShowing = !show; });
+        Perform(CM_SHOWINGCHANGED, 0, 0);
     }
 }
 

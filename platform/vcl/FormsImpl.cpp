@@ -436,25 +436,20 @@ TModalResult TCustomForm::ShowModal() {
     };
     {
         auto undo = Finally([&] { finish(); });
-        try {
-            Show();
-            ::SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
-            FModalResult = mrNone;
-            do {
-                app->HandleMessage();
-                if (app->GetTerminated())
-                    FModalResult = mrCancel;
-                else if (FModalResult != mrNone)
-                    CloseModal();
-            } while (FModalResult == mrNone);
-            result = FModalResult;
-            ::SendMessage(GetHandle(), CM_DEACTIVATE, 0, 0);
-            if (::GetActiveWindow() != FHandle) activeWindow = 0;
-        } catch (...) {
-            Hide();
-            throw;
-        }
-        Hide();
+        auto hide = Finally([&] { Hide(); });
+        Show();
+        ::SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
+        FModalResult = mrNone;
+        do {
+            app->HandleMessage();
+            if (app->GetTerminated())
+                FModalResult = mrCancel;
+            else if (FModalResult != mrNone)
+                CloseModal();
+        } while (FModalResult == mrNone);
+        result = FModalResult;
+        ::SendMessage(GetHandle(), CM_DEACTIVATE, 0, 0);
+        if (::GetActiveWindow() != FHandle) activeWindow = 0;
     }
     return result;
 }

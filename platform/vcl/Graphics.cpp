@@ -1099,17 +1099,12 @@ void TPicture::ReplaceGraphic(TGraphic* Value) {
 
 void TPicture::SetGraphic(TGraphic* Value) {
     if (Value == FGraphic && Value) return;
-    TGraphic* copy = nullptr;
+    TOwned<TGraphic> copy;
     if (Value) {
-        copy = Value->CreateSameClass();
-        try {
-            copy->Assign(Value);
-        } catch (...) {
-            copy->Free();
-            throw;
-        }
+        copy.reset(Value->CreateSameClass());
+        copy->Assign(Value);
     }
-    ReplaceGraphic(copy);
+    ReplaceGraphic(copy.release());
 }
 
 TBitmap* TPicture::GetBitmap() {
@@ -1134,14 +1129,9 @@ void TPicture::LoadFromFile(const String& FileName) {
     String ext = ExtensionOf(FileName);
     auto it = FileFormats().find(ext);
     if (it == FileFormats().end()) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    TGraphic* g = it->second.Factory();
-    try {
-        g->LoadFromFile(FileName);
-    } catch (...) {
-        g->Free();
-        throw;
-    }
-    ReplaceGraphic(g);
+    TOwned<TGraphic> g(it->second.Factory());
+    g->LoadFromFile(FileName);
+    ReplaceGraphic(g.release());
 }
 
 void TPicture::SaveToFile(const String& FileName) {

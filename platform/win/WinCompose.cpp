@@ -1,7 +1,7 @@
 // The desktop compositor. The screen is composed again only where something changed
 // (damage), front to back so that nothing an opaque window covers is read or blended,
 // with blends that give exactly the rounded results of the plain formulas
-// (x / 255 rounded as (x + 128 + ((x + 128) >> 8)) >> 8), four pixels at a time.
+// (x / 255 rounded as (x + 128 + ((x + 128) >> 8)) >> 8), four or eight pixels at a time.
 #include <algorithm>
 #include <cstring>
 

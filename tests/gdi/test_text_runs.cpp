@@ -33,7 +33,7 @@ TEST(GdiTextRuns, KeptRunsPaintTheSamePixelsAsGlyphByGlyph) {
             SetBkMode(s->dc, TRANSPARENT);
             SetTextColor(s->dc, c.color);
         }
-        // Short pieces of the same text, each put where the long run has it.
+        // Short runs of the same text, each put where the long one has it.
         std::string text = half.substr(0, 600);
         ASSERT_TRUE(TextOut(whole.dc, -3, 5, text.c_str(), int(text.size())));
         int x = -3;

@@ -187,24 +187,30 @@ TEST(XvfbHost, TheHostInItsRealWindowTakesClicksAndTypedChineseThroughX) {
     };
     auto Click = [&](const TRect& R) {
         Sh(X.Display, "xdotool mousemove --window " + Id + " " + std::to_string((R.left + R.right) / 2) + " " +
-                           std::to_string((R.top + R.bottom) / 2) + " click 1");
+                          std::to_string((R.top + R.bottom) / 2) + " click 1");
     };
     TXShot S;
     // Painted: the strip in the first skin.
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Blue.Menu); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Blue.Menu); }, S));
 
     // A menu function: chosen, so marked.
     Click(L.Functions[0]);
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 0) == Rgb(Blue.MenuMark); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 0) == Rgb(Blue.MenuMark); }, S));
     // The skin button.
     Click(L.Skin);
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Green.Menu); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Green.Menu); }, S));
     // Chinese through the window's text input: the find box opens 股东明细.
     Click(L.Find);
     Sh(X.Display, "xdotool type --delay 40 '股东'");
     Sh(X.Display, "xdotool key Return");
     EXPECT_TRUE(Eventually(
-        Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 2) == Rgb(Green.MenuMark) && MarkUnder(T, 0) != Rgb(Green.MenuMark); },
+        Dpy, W,
+        [&](const TXShot& T) {
+            return MarkUnder(T, 2) == Rgb(Green.MenuMark) && MarkUnder(T, 0) != Rgb(Green.MenuMark);
+        },
         S));
 
     // The window as X shows it, to look at.

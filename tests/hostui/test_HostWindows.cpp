@@ -52,7 +52,7 @@ TEST_F(HostWindowsTest, ConfirmAndAskAnswerByTheirButtonsAndClosing) {
     };
     const Case Cases[] = {
         {false, "btnOK", 1}, {false, "btnCancel", 0}, {false, "close", 0},
-        {true, "btnYes", 1},  {true, "btnNo", 2},      {true, "close", 2},
+        {true, "btnYes", 1}, {true, "btnNo", 2},      {true, "close", 2},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Ask ? "Ask " : "Confirm ") + C.Action);
@@ -246,9 +246,8 @@ TEST_F(HostWindowsTest, ProgressGoesWithTheOperationsEndAndWithCloseSplash) {
 }
 
 TEST_F(HostWindowsTest, BalloonReplacesTheLastAndGoesAfterItsTimeout) {
-    ModuleLibHost::SetBalloonHandler([this](const ModuleLibHost::TBalloonRequest& R) {
-        UI->PopupBalloon(R.Text, R.Title, R.X, R.Y, R.Timeout);
-    });
+    ModuleLibHost::SetBalloonHandler(
+        [this](const ModuleLibHost::TBalloonRequest& R) { UI->PopupBalloon(R.Text, R.Title, R.X, R.Y, R.Timeout); });
     ModuleLibHost::SetCloseBalloonHandler([this] { UI->CloseBalloon(); });
     void* Buffer = nullptr;
     DoPopupBalloon("第一家公司", "", 100, 100, nullptr, 0, 3000, &Buffer, 1, 1);

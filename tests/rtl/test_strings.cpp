@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "SysUtils.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -357,15 +358,7 @@ TEST(FileNames, Parts) {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/rtl_strings_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Root = IncludeTrailingPathDelimiter(tmpl);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(Root, ec);
-    }
+    void SetUp() override { Root = IncludeTrailingPathDelimiter(Scratch.Path); }
     static void Write(const String& name, const String& content) {
         std::ofstream(name, std::ios::binary) << content;
     }
@@ -375,6 +368,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    ScratchFolder Scratch{"rtl-files"};
     String Root;
 };
 

@@ -409,6 +409,18 @@ TEST_F(ComposeTest, BackEndsGetTheChangedRectanglesSinceTheirLastLook) {
     ReleaseDC(a, held);
     now = PresentDesktop(now, show);
     EXPECT_TRUE(got.empty()) << "what it drew was shown already";
+    // A child repainted through WM_PAINT shows its own area.
+    HWND kid = Make("kid", WS_CHILD | WS_VISIBLE, 5, 6, 20, 10, b, 0, kClasses[2]);
+    Drain();
+    now = PresentDesktop(now, show);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        InvalidateRect(kid, nullptr, TRUE);
+        UpdateWindow(kid);
+        now = PresentDesktop(now, show);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], (RECT{305, 206, 325, 216}));
+    }
     // A resized screen is shown whole.
     SetScreenSize(kScreenW + 10, kScreenH);
     PresentDesktop(now, show);

@@ -356,7 +356,7 @@ TEST_F(WinTest, MinimiseMaximiseAndRestore) {
 TEST_F(WinTest, ClickOnAChildOfAnInactiveWindowActivatesItThroughTheParentChain) {
     HWND a = Make("a", WS_POPUP | WS_VISIBLE, 600, 100, 200, 200);
     HWND b = Make("b", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
-    HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, b);
+    Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, b);
     SetActiveWindow(a);
     ASSERT_EQ(GetActiveWindow(), a);
     Log().clear();
