@@ -4,6 +4,8 @@ DEBUG   := build/debug
 RELEASE := build/release
 FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 60
+# Extra arguments for the host, e.g. make run ARGS="--screenshots /tmp/shots".
+ARGS ?=
 
 .PHONY: deps run test bench fuzz fuzz-run demo clean
 
@@ -17,7 +19,7 @@ run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j$(JOBS)
 	@if [ -x $(RELEASE)/bin/talvenor-host ]; then \
 	  $(RELEASE)/bin/talvenor-demo --if-missing && \
-	  $(RELEASE)/bin/talvenor-host; \
+	  $(RELEASE)/bin/talvenor-host $(ARGS); \
 	else \
 	  echo "The host program is not built yet."; \
 	fi

@@ -43,6 +43,8 @@ protected:
     void ReportFile(const String& Text);
     // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
     // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
+    // Tells the host's progress display how far a long operation is (nil: nobody).
+    static void Step(IProgress* Progress, const String& Text, Integer Position, Integer Max);
     Integer PrintPreview(const String& Title, const std::vector<String>& Header,
                          const std::vector<std::vector<String>>& Rows);
 
@@ -146,7 +148,7 @@ public:
 
 private:
     using TStep = std::function<bool(TDeclData&)>;
-    Integer Act(IZDGXHLDeclareInfos* Infos, const TStep& Step, const char* What);
+    Integer Act(IZDGXHLDeclareInfos* Infos, const TStep& Change, const char* What, IProgress* Progress);
     IntfPtr<TDeclareInfo> FromRow(TStatement& S);
     void Save(const TDeclData& D, Int64 Id);
     std::vector<TDeclaredLine> LinesOf(const TDeclData& D);

@@ -208,7 +208,8 @@ Integer TTaxMgr::LoadSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IZDGXHLQu
     }
 }
 
-Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQueryCondition* Condition, IProgress*) {
+Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQueryCondition* Condition,
+                             IProgress* Progress) {
     try {
         if (!Items) Items = New<TTaxDetailItems>();
         String Sql = String(kLineColumns) + " WHERE 1 = 1";
@@ -226,7 +227,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
                 Sql += " AND d.xm LIKE ? ESCAPE '\\'";
                 Values.push_back(LikeContains(*C->Name));
             }
-            if (C->ZZLX) {
+            if (C->ZZLX && !C->ZZLX->empty()) {
                 Sql += " AND d.zzlx = ?";
                 Values.push_back(*C->ZZLX);
             }
@@ -258,6 +259,8 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
             ReadAmounts(S, 8, D.A);
             D.Remark = S.Text(16);
             Found->Push(std::move(I));
+            if (Found->Items().size() % 10000 == 0)
+                Step(Progress, "正在读取股民明细数据……", static_cast<Integer>(Found->Items().size()), 0);
         }
         if (auto* Own = dynamic_cast<TTaxDetailItems*>(Items.get())) {
             Own->Items().swap(Found->Items());
@@ -274,6 +277,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
 }
 
 String TTaxMgr::CheckRow(const TTaxSummaryItem& R, TQYXXItem*& Company) {
+    // The row's company must be one of the register's stored companies.
     Company = R.Company ? FRegister->OwnStored(R.Company.get()) : nullptr;
     if (!Company) return "上市公司信息不全，系统不能进行保存，请检查！";
     return AmountFault(R.D.A, R.D.Remark);
@@ -303,10 +307,7 @@ Integer TTaxMgr::SaveSummaries(IZDGXHLTaxSummaryItems* Items, const String& Save
             std::set<Int64> Seen;
             for (auto* T : Own) {
                 TQYXXItem* C = nullptr;
-                TTaxSummaryItem Probe;
-                Probe.D = T->D;
-                Probe.Company = T->Company;
-                if (String F = CheckRow(Probe, C); !F.empty()) {
+                if (String F = CheckRow(*T, C); !F.empty()) {
                     Report(F);
                     return -1;
                 }

@@ -75,7 +75,7 @@ std::vector<String> Header() { return std::vector<String>(std::begin(kHeader), s
 
 }  // namespace
 
-Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImportInfo* Info, IProgress*) {
+Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImportInfo* Info, IProgress* Progress) {
     auto* I = dynamic_cast<TImportInfo*>(Info);
     if (!I || I->FileName().empty()) {
         Report("导入参数无效。");
@@ -107,6 +107,7 @@ Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImport
         int Read = 0;
         for (size_t R = static_cast<size_t>(Layout.HeaderRow); R < Sheet.Rows.size(); ++R) {
             const auto& Row = Sheet.Rows[R];
+            Step(Progress, "正在检查导入数据……", static_cast<Integer>(R), static_cast<Integer>(Sheet.Rows.size()));
             auto Cell = [&](int C) -> const sheets::TCell& {
                 return C >= 0 && static_cast<size_t>(C) < Row.size() ? Row[static_cast<size_t>(C)] : Empty;
             };

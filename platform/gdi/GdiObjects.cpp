@@ -1143,13 +1143,14 @@ BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
     }
     if (view) *view = v;
     if (origin) *origin = DeviceToSurfaceOffset(*dc);
-    dc->drawn = true;  // the caller may write through the pixels
+    dc->pixelsOut = true;  // the caller may write through the pixels
     return TRUE;
 }
 
-BOOL GdiSurfaceDCDrawn(HDC hdc) {
+BOOL GdiTakeSurfaceDCDrawn(HDC hdc) {
     auto dc = GetDCObj(hdc);
-    return dc && dc->drawn ? TRUE : FALSE;
+    if (!dc) return FALSE;
+    return dc->drawn.exchange(false) || dc->pixelsOut ? TRUE : FALSE;
 }
 
 BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {

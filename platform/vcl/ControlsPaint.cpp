@@ -1,7 +1,9 @@
 // Painting of windowed controls: the WM_PAINT cycle, the double-buffered path,
 // children without windows, PaintTo, and the window system's painting calls.
 #include "Controls.h"
+#include "DCGuard.h"
 #include "FormsImpl.h"
+#include "Owned.h"
 #include "WinGdi.h"
 
 void VclInvalidateRect(HWND Wnd, const TRect* Rect, bool Erase) {
@@ -102,25 +104,16 @@ void TWinControl::PaintBuffered(HDC DC, const TRect& Area) {
     TRect cr = GetClientRect();
     if (cr.right <= 0 || cr.bottom <= 0) return;
     HDC screen = VclGetDC(0);
-    HBITMAP bmp = CreateCompatibleBitmap(screen ? screen : DC, cr.right, cr.bottom);
+    TGdiObject bmp(CreateCompatibleBitmap(screen ? screen : DC, cr.right, cr.bottom));
     if (screen) VclReleaseDC(0, screen);
-    HDC mem = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    try {
-        Perform(WM_ERASEBKGND, static_cast<WPARAM>(mem), static_cast<LPARAM>(mem));
-        TMessage m{WM_PAINT, static_cast<WPARAM>(mem), 0, 0};
-        PaintHandler(m);
-        (void)Area;
-        BitBlt(DC, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
-    } catch (...) {
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(bmp);
-        throw;
-    }
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
+    TMemoryDC memDC;
+    HDC mem = memDC.Dc();
+    TSelectObject selected(mem, bmp.Get());
+    Perform(WM_ERASEBKGND, static_cast<WPARAM>(mem), static_cast<LPARAM>(mem));
+    TMessage m{WM_PAINT, static_cast<WPARAM>(mem), 0, 0};
+    PaintHandler(m);
+    (void)Area;
+    BitBlt(DC, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
 }
 
 void TWinControl::WMPaint(TMessage& Message) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Clock.h"
+#include "Owned.h"
 
 namespace {
 
@@ -433,7 +434,8 @@ TModalResult TCustomForm::ShowModal() {
             Release();
         }
     };
-    try {
+    {
+        auto undo = Finally([&] { finish(); });
         try {
             Show();
             ::SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
@@ -453,11 +455,7 @@ TModalResult TCustomForm::ShowModal() {
             throw;
         }
         Hide();
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
     return result;
 }
 
@@ -506,7 +504,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         return FFocusCount == count;
     };
     bool ok = true;
-    try {
+    {
+        auto undo = Finally([&] { Control->FControlState.Exclude(csFocusing); });
         if (scr && scr->FFocusedForm != this) {
             if (TCustomForm* old = scr->FFocusedForm) {
                 scr->FFocusedForm = nullptr;
@@ -536,11 +535,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
                 if (ok) Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
             }
         }
-    } catch (...) {
-        Control->FControlState.Exclude(csFocusing);
-        throw;
     }
-    Control->FControlState.Exclude(csFocusing);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 
 #include "GdiInternal.h"
 #include "Jpeg.h"
+#include "Owned.h"
 #include "Pictures.h"
 #include "WinGdi.h"
 
@@ -954,25 +955,13 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 }  // namespace
 
 void TGraphic::LoadFromFile(const String& FileName) {
-    TFileStream* s = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    try {
-        LoadFromStream(s);
-    } catch (...) {
-        s->Free();
-        throw;
-    }
-    s->Free();
+    auto s = MakeOwned<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(s.get());
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-    TFileStream* s = New<TFileStream>(FileName, fmCreate);
-    try {
-        SaveToStream(s);
-    } catch (...) {
-        s->Free();
-        throw;
-    }
-    s->Free();
+    auto s = MakeOwned<TFileStream>(FileName, fmCreate);
+    SaveToStream(s.get());
 }
 
 namespace {

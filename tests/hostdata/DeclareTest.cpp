@@ -1,5 +1,6 @@
 // Declarations per tax authority and the simulated authority's answers on the manual clock.
 #include "Fixture.h"
+#include "HostUIServices.h"
 
 namespace {
 struct TSeen {
@@ -33,6 +34,16 @@ String OwnResult(IZDGXHLDeclareInfo* I) {
     R->GetText(T);
     return T;
 }
+
+// A progress display that keeps what it was told.
+class TRecordingProgress : public TInterfacedObjectT<IProgress, IHostProgress> {
+public:
+    void Close() override {}
+    void Step(const String& Text, Integer Position, Integer Max) override {
+        Steps.push_back(Text + "|" + IntToStr(Position) + "/" + IntToStr(Max));
+    }
+    std::vector<String> Steps;
+};
 
 const TSeen NotSent{0, 0, 0, 0, "未申报", true, false, false, false};
 const TSeen RefusedAtSend{1, 1, 0, 0, "发送失败", true, false, false, false};
@@ -189,7 +200,10 @@ TEST_F(Declarations, OfflineAuthorityAndSeveralFeedbacksInAFile) {
     EXPECT_EQ(Snapshot(), Before);
     S->Settings->SetAuthorityOffline(false);
     EXPECT_EQ(Decl().Declare(L.get(), nullptr), 0);
-    EXPECT_EQ(Decl().Feedback(L.get(), nullptr), 0);
+    IntfPtr<TRecordingProgress> Progress(New<TRecordingProgress>());
+    EXPECT_EQ(Decl().Feedback(L.get(), Progress.get()), 0);
+    EXPECT_EQ(Progress->Steps, (std::vector<String>{String("正在获取反馈：") + kShanghai + "|0/2",
+                                                    String("正在获取反馈：") + kXiamen + "|1/2"}));
     IntfPtr<IResultInfo> R;
     Decl().GetLastResult(R);
     EXPECT_EQ(R->GetKind(), ResultKindReportFile);

@@ -1,5 +1,6 @@
 // The monthly summary: downloads, register keys, declarations and their states.
 #include "Fixture.h"
+#include "Sheets.h"
 
 namespace {
 template <class T, class L>
@@ -49,6 +50,16 @@ TEST_F(Summary, DownloadsTheAcceptedReportAndKnowsTheRegister) {
     EXPECT_EQ(T, "0.20");
     Rows[0]->GetTextByName("SBZT", T);
     EXPECT_EQ(T, "未申报");
+
+    IntfPtr<IZDGXHLHZDeclareInfos> Infos;
+    ASSERT_TRUE(HZ().CreateDeclareInfos(Infos, nullptr));
+    String File = Folder + "/summary.xlsx";
+    ASSERT_EQ(HZ().Export(Infos.get(), Items.get(), File, nullptr), 0) << LastText(HZ());
+    sheets::TSheet Back = sheets::ReadWorkbook(File);
+    ASSERT_EQ(Back.Rows.size(), 3u);
+    EXPECT_EQ(Back.Rows[1][0].Text, "未申报");
+    EXPECT_EQ(Back.Rows[1][10].Text, "20.00%");
+    EXPECT_EQ(Back.Rows[1][12].Text, "200");
 }
 
 TEST_F(Summary, TheAuthoritysOwnSummaryAndItsDeclarations) {
@@ -127,4 +138,28 @@ TEST_F(Summary, TheAuthoritysOwnSummaryAndItsDeclarations) {
     S->Settings->SetAuthorityOffline(true);
     EXPECT_FALSE(HZ().Declare(Infos.get()));
     EXPECT_EQ(LastText(HZ()), "无法连接税务机关，请稍后再试。");
+}
+
+TEST_F(Summary, DownloadsAndSendsAreAllOrNoneAtEveryStatement) {
+    for (const char* N : {"甲", "乙", "丙"}) {
+        seed::TBureauSummary B;
+        B.Period = "202405";
+        B.SSGSNSRSBH = String("ID") + N;
+        B.SSGSMC = N;
+        B.ZGSWJGMC = kXiamen;
+        B.SRE = B.YNSSDE = Currency(100);
+        B.YNSE = B.YINGKJSE = Currency(20);
+        seed::AddBureauSummary(Store(), B);
+    }
+    IntfPtr<IZDGXHLTaxHZItems> Items;
+    EXPECT_GT(WalkFaults([&] { return HZ().Download(Items, nullptr) ? 0 : -1; }, [] {}), 3);
+    ASSERT_EQ(Items->GetCount(), 3);
+    IntfPtr<IZDGXHLHZDeclareInfos> Infos;
+    EXPECT_GT(WalkFaults([&] { return HZ().CreateDeclareInfos(Infos, nullptr) ? 0 : -1; }, [] {}), 2);
+    auto Decls = ListItems<IZDGXHLHZDeclareInfo>(Infos.get());
+    ASSERT_EQ(Decls.size(), 1u);
+    EXPECT_GT(WalkFaults([&] { return HZ().Declare(Infos.get()) ? 0 : -1; },
+                         [&] { EXPECT_EQ(Decls[0]->GetState(), 0); }),
+              1);
+    EXPECT_EQ(Decls[0]->GetState(), 2);
 }

@@ -168,6 +168,38 @@ TEST(Numbers, IntToStr) {
     EXPECT_EQ(IntToHex(Int64(0xABC), 0), "ABC");
 }
 
+TEST(Numbers, StrToUIntTakesStrToIntsRulesOverTheUnsignedRange) {
+    struct {
+        const char* Text;
+        bool Ok;
+        Cardinal Value;
+    } cases[] = {
+        {"0", true, 0},           {" 42", true, 42},          {"+7", true, 7},          {"-0", true, 0},
+        {"4294967295", true, 4294967295u}, {"$FFFFFFFF", true, 4294967295u}, {"2147483648", true, 2147483648u},
+        {"0x10", true, 16},       {"4294967296", false, 0},   {"$100000000", false, 0}, {"-1", false, 0},
+        {"-$1", false, 0},        {"$FFFFFFFFFFFFFFFF", false, 0}, {"", false, 0},      {" ", false, 0},
+        {"12a", false, 0},        {"1 ", false, 0},           {"99999999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Cardinal v = 123;
+        EXPECT_EQ(TryStrToUInt(c.Text, v), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(v, c.Value);
+            EXPECT_EQ(StrToUInt(c.Text), c.Value);
+            EXPECT_EQ(StrToUInt(IntToStr(static_cast<Int64>(c.Value))), c.Value);  // read back unchanged
+        } else {
+            EXPECT_EQ(v, 123u);
+            try {
+                StrToUInt(c.Text);
+                ADD_FAILURE();
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message, "'" + String(c.Text) + "' is not a valid integer value");
+            }
+        }
+    }
+}
+
 TEST(Numbers, StrToInt) {
     struct {
         const char* Text;

@@ -102,6 +102,14 @@ DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area) {
     return Out;
 }
 
+String ScratchDir(const String& Name) {
+    std::filesystem::path Dir =
+        std::filesystem::path(TALVENOR_SCRATCH_DIR) / (Name + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    return Dir.string();
+}
+
 String SamplesDir() {
     static const String Dir = [] {
         std::filesystem::create_directories(TALVENOR_SAMPLES_DIR);

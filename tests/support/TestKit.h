@@ -15,6 +15,7 @@
 // - MakeSurface(w, h, fill): a 32-bit bitmap filled with one colour, owned.
 // - SaveSample(name, picture): writes <build>/samples/<name>.png for a person to look
 //   at, prints the path and returns it; CropImage keeps the part worth a look.
+// - ScratchDir(name): a fresh folder of the build tree for files a test makes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -89,6 +90,10 @@ TRasterImage BitmapToRaster(TBitmap* B);
 
 // The part of a captured picture inside Area (what lies outside the picture is black).
 DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area);
+
+// A fresh, empty scratch folder of the build tree for one test's files
+// (<build>/scratch/<name>-<process id>); the test removes it when it is done.
+String ScratchDir(const String& Name);
 
 // The folder the samples go to (made on first use).
 String SamplesDir();
