@@ -118,7 +118,7 @@ const std::vector<std::vector<String>> SampleTexts = {
 // Ids stay text, amounts are numbers with the format "0.00", and both writers give
 // back the same sheet through the reader.
 TEST(SheetsRoundTrip, BothWritersReadBackAlike) {
-    for (const char* name : {"roundtrip.xls", "roundtrip.XLSX", "roundtrip.xlsx", "roundtrip", "roundtrip.xlsx.xls"}) {
+    for (const char* name : {"roundtrip.xls", "roundtrip.XLSX", "roundtrip.xlsx", "roundtrip.et", "roundtrip", "roundtrip.xlsx.xls"}) {
         SCOPED_TRACE(name);
         String path = SamplePath(name);
         WriteWorkbook(path, "报告表", Header, SampleRows());
