@@ -371,7 +371,9 @@ TEST_F(SummaryEditTest, SuggestionsListFiftyCompaniesFilteredByNameWithLettersFo
         SCOPED_TRACE(C.Filter);
         D->FillCompanyList(C.Filter);
         ASSERT_EQ(D->lstNsr->GetItems()->GetCount(), C.Lines);
-        if (C.First) EXPECT_EQ(D->lstNsr->GetItems()->Get(0), C.First);
+        if (C.First) {
+            EXPECT_EQ(D->lstNsr->GetItems()->Get(0), C.First);
+        }
     }
     // A line keeps its company's place in the register (the nil entry counted).
     D->FillCompanyList("alpha公司1");
