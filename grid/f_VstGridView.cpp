@@ -210,8 +210,10 @@ String TVSTFooterColumn::FormatValue(const Variant& Value) {
     String Pattern = FFormat.empty() ? GetDefaultFormat(Value.VType()) : FFormat;
     if (Value.VType() != varDate || FSummaryKind == skCount) {
         if (Value.VType() == varCurrency) return FormatCurr(Pattern, Value.AsCurrency());
+        // Every real goes through the extended formatting, a double too: its 18-digit
+        // expansion decides the rounding, as for the sums.
         if (Value.IsText()) return FormatFloatExt(Pattern, ToExtended(Value));
-        return FormatFloat(Pattern, Value.AsDouble());
+        return FormatFloatExt(Pattern, static_cast<long double>(Value.AsDouble()));
     }
     TDateTime D = Value.AsDateTime();
     double Days = std::trunc(static_cast<double>(D));

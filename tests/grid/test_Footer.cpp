@@ -140,6 +140,12 @@ TEST_F(FooterTest, DefaultPatternsByValueType) {
     EXPECT_EQ(F.FormatValue(VarFromDateTime(Both)), "MAX=" + DateTimeToStr(Both));
     F.SetSummaryKind(skCount);
     EXPECT_EQ(F.FormatValue(Variant(3)), "3");
+    // A double is formatted from its 18-digit expansion, as the sums are: 2.675 is
+    // 2.67499999999999982 and rounds down (through 15 digits it would round up).
+    F.SetSummaryKind(skMax);
+    F.SetFormat("0.00");
+    EXPECT_EQ(F.FormatValue(Variant(2.675)), "2.67");
+    EXPECT_EQ(F.FormatValue(Variant(-2.675)), "-2.67");
 }
 
 TEST_F(FooterTest, MinAndMaxKeepTheWinningValuesType) {
