@@ -110,11 +110,9 @@ int CompareFloat(double A, double B) {
 
 String CurrencyFormatPattern() {
     const TFormatSettings& FS = FormatSettings;
+    // Without decimals the point stays: the formatting shows it only when digits follow.
     String Digits = ",0.";
-    if (FS.CurrencyDecimals > 0)
-        Digits.append(static_cast<size_t>(FS.CurrencyDecimals), '0');
-    else
-        Digits = ",0";
+    if (FS.CurrencyDecimals > 0) Digits.append(static_cast<size_t>(FS.CurrencyDecimals), '0');
     String Symbol;
     for (char C : FS.CurrencyString) {
         if (C == ',' || C == '.') {

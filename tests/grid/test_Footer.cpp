@@ -128,7 +128,8 @@ TEST_F(FooterTest, DefaultPatternsByValueType) {
     EXPECT_EQ(CurrencyFormatPattern(), ",0.00 R'.'");
     EXPECT_EQ(F.FormatValue(Variant(Currency(5))), "5.00 R.");
     FormatSettings.CurrencyDecimals = 0;
-    EXPECT_EQ(CurrencyFormatPattern(), ",0 R'.'");
+    EXPECT_EQ(CurrencyFormatPattern(), ",0. R'.'");
+    EXPECT_EQ(F.FormatValue(Variant(Currency(5))), "5 R.");
     FormatSettings = Saved;
     // Dates: the prefix before the date text; a time with a zero date shows the time.
     F.SetSummaryKind(skMax);
