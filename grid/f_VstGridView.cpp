@@ -628,7 +628,7 @@ void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMous
 
 void TVSTMainViewer::DoBeforeCellPaint(TBaseVirtualTree*, TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
                                        TRect CellRect) {
-    if (!FColumns) return;
+    if (!FColumns || FColumns->GetCount() == 0) return;
     TColor Color;
     if (Style == gstStandard) {
         if (Column < 0 || Column >= FColumns->GetCount()) return;
