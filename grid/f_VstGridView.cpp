@@ -843,15 +843,30 @@ long double TVSTDataSummary::Average(const String& Key) {
 }
 
 Variant TVSTDataSummary::Extreme(const String& Key, bool Largest) {
+    // Compared at full precision: two Currencies by their exact values, anything else
+    // as an extended real, so amounts a double rounds together still differ.
     Variant Best = Null();
-    double BestNumber = 0;
+    long double BestNumber = 0;
     for (int I = 0; I < FRows->GetCount(); ++I) {
         Variant V = FValueObject->GetValue(FRows->Get(I), Key);
         double D;
         if (!ValueToNumber(V, D)) continue;
-        if (Best.IsNull() || (Largest ? D > BestNumber : D < BestNumber)) {
+        long double X = D;
+        try {
+            X = ToExtended(V);
+        } catch (Exception&) {
+            // a text the number rules read but the addition does not: its double
+        }
+        bool Wins;
+        if (Best.IsNull())
+            Wins = true;
+        else if (V.VType() == varCurrency && Best.VType() == varCurrency)
+            Wins = Largest ? V.RawInt() > Best.RawInt() : V.RawInt() < Best.RawInt();
+        else
+            Wins = Largest ? X > BestNumber : X < BestNumber;
+        if (Wins) {
             Best = std::move(V);
-            BestNumber = D;
+            BestNumber = X;
         }
     }
     return Best;

@@ -40,6 +40,9 @@ TEST_F(FooterTest, SummaryKindsAndPatterns) {
         {skMax, "", {"9", "10", ""}, "MAX=10.00"},
         {skMax, "", {"-5", "-7"}, "MAX=-5.00"},              // not the number 0
         {skMin, "", {"abc", ""}, ""},                         // no number: an empty cell
+        // Amounts a double cannot tell apart are still compared exactly.
+        {skMax, "0.00", {"900000000000000.01", "900000000000000.02"}, "900000000000000.02"},
+        {skMin, "0.00", {"900000000000000.02", "900000000000000.01"}, "900000000000000.01"},
         {skNone, "0.00", {"1"}, ""},
     };
     for (const Case& C : cases) {
@@ -169,6 +172,22 @@ TEST_F(FooterTest, MinAndMaxKeepTheWinningValuesType) {
     Variant Min = Viewer->GetSummary()->Min("Amount");
     EXPECT_EQ(Min.VType(), varCurrency);
     EXPECT_EQ(Min.AsCurrency().Raw(), 30000);
+    // Currencies a double cannot tell apart: the larger still wins.
+    class TBig : public TInterfacedObjectT<IPropValueObject> {
+    public:
+        Variant GetValue(void* Instance, const String&) override {
+            return Variant(Currency::FromRaw(9000000000000000000LL + reinterpret_cast<intptr_t>(Instance)));
+        }
+        void SetValue(void*, const String&, const Variant&) override {}
+    };
+    Viewer->SetValueObject(IntfPtr<IPropValueObject>(New<TBig>()));
+    Viewer->BeginLoad();
+    Viewer->GetRows()->Clear();
+    for (intptr_t I : {1, 3, 2}) Viewer->GetRows()->Add(reinterpret_cast<void*>(I));
+    Viewer->RefreshData();
+    Viewer->EndLoad();
+    EXPECT_EQ(Viewer->GetSummary()->Max("Amount").AsCurrency().Raw(), 9000000000000000003LL);
+    EXPECT_EQ(Viewer->GetSummary()->Min("Amount").AsCurrency().Raw(), 9000000000000000001LL);
 }
 
 TEST_F(FooterTest, SummaryCellsAreFramedAndHandlersMayGiveTheValue) {
