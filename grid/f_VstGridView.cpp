@@ -554,6 +554,7 @@ void TVSTMainViewer::DoCompareNodes(TBaseVirtualTree* Sender, PVirtualNode Node1
 }
 
 void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMouseButton Button, TShiftState, int, int) {
+    // A click beside the columns (-1) has nothing to sort by.
     if (Button != mbLeft || Column < 0) return;
     if (FViewer->GetOptions()->GetCheckBoxes() && Column == 0) return;
     if (!FColumns || Column >= FColumns->GetCount()) return;
