@@ -88,9 +88,7 @@ int Run(const TOptions& Opt) {
     App.ManualClock = App.Headless || Opt.Once || Opt.ScreenshotDirGiven;
     THostApp Host(App);
     Host.Start();
-    // A real window that did not open leaves a headless display: nobody could close it.
-    bool Scripted = App.ManualClock || Host.Display()->Kind() == DisplayKind::Headless;
-    int Code = Scripted ? Host.RunScripted() : Host.RunWindow();
+    int Code = Host.Run();
     Host.Stop();
     std::printf("talvenor-host: loaded %s, started and stopped its services; GetServiceClass(\"%s\") -> %s; unloaded\n",
                 Opt.LibPath.c_str(), "TalvenorService", Host.ServiceClassProbe().c_str());

@@ -311,6 +311,12 @@ void THostApp::LetTimersRun() {
     }
 }
 
+int THostApp::Run() {
+    if (!FFrame) return 1;
+    bool Scripted = FDisplay->Kind() == DisplayKind::Headless || Clock::IsManual();
+    return Scripted ? RunScripted() : RunWindow();
+}
+
 int THostApp::RunScripted() {
     if (!FFrame) return 1;
     const String Dir = FOptions.ScreenshotDir.empty() ? DataFolder() + "/screenshots" : FOptions.ScreenshotDir;

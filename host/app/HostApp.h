@@ -51,6 +51,9 @@ public:
     void Stop();
     bool Started() const { return FStarted; }
 
+    // The scripted run when the display is headless (also a real window that did not
+    // open: nobody could close it) or the clock is the manual one, else the real window.
+    int Run();
     // The scripted run: main-window.png, then each screen whose export is there opened
     // by a click on its function in the strip, with its picture. 0, or 1 when a dialog
     // was left unanswered or a picture could not be written.

@@ -5,6 +5,12 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "Clock.h"
+#include "DateTime.h"
+#include "Display.h"
 #include "HostE2E.h"
 #include "MenuTable.h"
 #include "ReportRows.h"
@@ -103,6 +109,34 @@ TEST_F(HostAppE2E, AFailedStartLeavesNothingBehind) {
     Restart();
     EXPECT_TRUE(App().Started());
     EXPECT_NE(Frame(), nullptr);
+}
+
+// Nobody could close a window that never opened: the host makes the scripted run on
+// the manual clock, and its clock goes back with it.
+TEST_F(HostAppE2E, AWindowThatDoesNotOpenLeavesAHeadlessHostOnTheManualClock) {
+    App().Stop();
+    Clock::UseReal();
+    const char* Old = std::getenv("SDL_VIDEODRIVER");
+    const String Saved = Old ? Old : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    THostAppOptions O = App().Options();
+    O.Headless = false;
+    O.ManualClock = false;
+    {
+        THostApp Other(O);
+        Other.Start();
+        ASSERT_NE(Other.Display(), nullptr);
+        EXPECT_EQ(Other.Display()->Kind(), DisplayKind::Headless);
+        EXPECT_TRUE(Clock::IsManual());
+        EXPECT_EQ(Other.Run(), 0);
+        EXPECT_TRUE(std::filesystem::exists(O.ScreenshotDir + "/main-window.png"));
+        Other.Stop();
+        EXPECT_FALSE(Clock::IsManual());
+    }
+    Old ? ::setenv("SDL_VIDEODRIVER", Saved.c_str(), 1) : ::unsetenv("SDL_VIDEODRIVER");
+    Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
+    Restart();
+    EXPECT_TRUE(App().Started());
 }
 
 }  // namespace
