@@ -4,8 +4,10 @@ DEBUG   := build/debug
 RELEASE := build/release
 FUZZ    := build/fuzz
 FUZZ_SECONDS ?= 60
+# Extra arguments for the host, e.g. make run ARGS="--screenshots /tmp/shots".
+ARGS ?=
 
-.PHONY: deps run test bench fuzz fuzz-run clean
+.PHONY: deps run test bench fuzz fuzz-run demo clean
 
 deps:
 	@bash deps/install.sh
@@ -16,7 +18,8 @@ $(RELEASE)/build.ninja: CMakeLists.txt | deps
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j$(JOBS)
 	@if [ -x $(RELEASE)/bin/talvenor-host ]; then \
-	  $(RELEASE)/bin/talvenor-host; \
+	  $(RELEASE)/bin/talvenor-demo --if-missing && \
+	  $(RELEASE)/bin/talvenor-host $(ARGS); \
 	else \
 	  echo "The host program is not built yet."; \
 	fi
@@ -38,6 +41,12 @@ fuzz: deps
 fuzz-run: fuzz
 	@for f in $(FUZZ)/bin/fuzz_*; do echo "== $$f"; mkdir -p $(FUZZ)/corpus/$$(basename $$f); \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $(FUZZ)/corpus/$$(basename $$f) || exit 1; done
+
+# The demo database in the host's data folder; BIG=1 adds 1,000,000 shareholder lines,
+# FORCE=1 replaces an existing database.
+demo: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) --target talvenor-demo -j$(JOBS)
+	$(RELEASE)/bin/talvenor-demo $(if $(filter 1,$(BIG)),--big) $(if $(filter 1,$(FORCE)),--force)
 
 clean:
 	rm -rf build

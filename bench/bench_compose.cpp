@@ -105,6 +105,8 @@ struct Desktop {
     ~Desktop() {
         for (HWND h : windows) DestroyWindow(h);
         ProcessPendingMessages();
+        // The next scene registers the classes again with its own brushes.
+        for (const char* n : kClassNames) UnregisterClass(n, ThisModuleHandle());
         for (HBRUSH b : brushes) DeleteObject(b);
     }
 };

@@ -27,7 +27,8 @@ inline const std::string& ScratchFile() {
         if (fd < 0) Broken("no scratch file");
         ::close(fd);
         static std::string keep = p;
-        std::atexit([] { ::unlink(keep.c_str()); });
+        if (!std::getenv("TALVENOR_FUZZ_KEEP"))  // set it to look at the file of a reproduced run
+            std::atexit([] { ::unlink(keep.c_str()); });
         return p;
     }();
     return path;

@@ -49,13 +49,30 @@ std::string Package(unsigned part, const std::string& bytes) {
     return out;
 }
 
+// Each byte picks a fragment, so that mutations make sheets and string tables from
+// their own elements rather than waiting for them to appear by chance.
+std::string FromFragments(const std::string& bytes) {
+    static const char* const Fragments[] = {
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">", "</worksheet>",
+        "<sheetData>", "</sheetData>", "<row>", "<row r=\"", "\">", "</row>", "<c>", "<c r=\"", "\" t=\"s\">",
+        "\" t=\"inlineStr\">", "\" t=\"b\">", "\" t=\"str\">", "</c>", "<c/>", "<v>", "</v>", "<is>", "</is>",
+        "<t>", "</t>", "<t xml:space=\"preserve\">", "<r>", "</r>", "<rPh>", "</rPh>", "<sst xmlns=\"x\">", "</sst>",
+        "<si>", "</si>", "<f>A1</f>", "A1", "IV", "IW", "65536", "65537", "1", "0", "-0", "1E308", "0.07", "x", "甲",
+        "&amp;", "&#x4E00;", "<!DOCTYPE a>", "<?xml version=\"1.0\"?>", "<![CDATA[z]]>", " ",
+    };
+    std::string out;
+    for (unsigned char b : bytes) out += Fragments[b % std::size(Fragments)];
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    unsigned mode = data[0] % 5;
-    sheets_fuzz::WriteScratch(mode == 4 ? rest : Package(mode, rest));
+    unsigned mode = data[0] % 7;
+    if (mode >= 5) rest = FromFragments(rest);  // 5: a sheet, 6: the shared strings
+    sheets_fuzz::WriteScratch(mode == 4 ? rest : Package(mode == 5 ? 2 : mode == 6 ? 3 : mode, rest));
     sheets_fuzz::ReadScratch();
     return 0;
 }

@@ -280,55 +280,84 @@ struct TVSTMainViewer::TSortKeys {
     TVSTSortKind Kind = srtNumeric;
     TColumnIndex Column = NoColumn;
     String Key;  // the field name trimmed and in upper case, for the custom comparer
-    // Text keys: the GBK bytes with a..z upper-cased, in one pool; the first eight
-    // bytes also big-endian in Prefix (zero padded) so most comparisons are one.
-    struct TKey {
-        uint64_t Prefix = 0;
-        uint32_t Offset = 0;
-        uint32_t Length = 0;
-        double Number = 0;
-        bool IsNumber = false;
-    };
-    std::vector<TKey> Keys;  // by node index
+    // By node index, in separate arrays so that a comparison touches little memory.
+    // Text keys: the GBK bytes with a..z upper-cased, in one pool. Head holds the
+    // first seven bytes big-endian (zero padded) and in its low byte 0 when the key
+    // ends there (no byte beyond, no zero byte in it) or 1 when the pool must decide:
+    // heads alone then order keys rightly, and two equal heads ending there are equal.
+    // Numbers (numeric sorting): the value in Number, Length NumberMark.
+    static constexpr uint32_t NumberMark = UINT32_MAX;
+    std::vector<uint64_t> Head;
+    std::vector<uint32_t> Offset;
+    std::vector<uint32_t> Length;
+    std::vector<double> Number;
     std::vector<char> Pool;
     std::vector<Variant> Values;  // custom sorting
+    bool InNode = false;          // text heads are in the nodes' data slots
 
-    void SetText(TKey& K, std::string_view Utf8) {
-        std::string G = GbkEncodeLossy(Utf8);
-        K.Offset = static_cast<uint32_t>(Pool.size());
-        K.Length = static_cast<uint32_t>(G.size());
-        uint64_t P = 0;
-        for (size_t I = 0; I < G.size(); ++I) {
-            char C = G[I];
-            if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-            Pool.push_back(C);
-            if (I < 8) P |= static_cast<uint64_t>(static_cast<uint8_t>(C)) << (56 - 8 * I);
+    void Resize(size_t N) {
+        if (Kind == srtCustom) {
+            Values.resize(N);
+            return;
         }
-        K.Prefix = P;
+        Head.assign(N, 0);
+        Offset.assign(N, 0);
+        Length.assign(N, 0);
+        if (Kind == srtNumeric) Number.assign(N, 0);
     }
-    int CompareText(const TKey& A, const TKey& B) const {
-        if (A.Prefix != B.Prefix) return A.Prefix < B.Prefix ? -1 : 1;
-        if (A.Length > 8 && B.Length > 8) {
-            uint32_t N = std::min(A.Length, B.Length) - 8;
-            int R = std::memcmp(Pool.data() + A.Offset + 8, Pool.data() + B.Offset + 8, N);
+    void SetText(size_t I, std::string_view Utf8) {
+        std::string G = GbkEncodeLossy(Utf8);
+        Offset[I] = static_cast<uint32_t>(Pool.size());
+        Length[I] = static_cast<uint32_t>(G.size());
+        uint64_t P = 0;
+        bool Ends = G.size() <= 7;
+        for (size_t K = 0; K < G.size(); ++K) {
+            char C = G[K];
+            if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+            if (C == 0) Ends = false;
+            G[K] = C;
+            if (K < 7) P |= static_cast<uint64_t>(static_cast<uint8_t>(C)) << (56 - 8 * K);
+        }
+        Pool.insert(Pool.end(), G.begin(), G.end());
+        Head[I] = P | (Ends ? 0 : 1);
+    }
+    // Keys whose heads are equal.
+    int CompareTail(size_t A, size_t B, uint64_t H) const {
+        if ((H & 1) == 0) return 0;
+        uint32_t LA = Length[A], LB = Length[B], M = std::min(LA, LB);
+        if (M > 7) {
+            int R = std::memcmp(Pool.data() + Offset[A] + 7, Pool.data() + Offset[B] + 7, M - 7);
             if (R != 0) return R;
         }
-        return A.Length == B.Length ? 0 : (A.Length < B.Length ? -1 : 1);
+        return LA == LB ? 0 : (LA < LB ? -1 : 1);
     }
-    int Compare(const TKey& A, const TKey& B) const {
+    int CompareText(size_t A, size_t B) const {
+        uint64_t HA = Head[A], HB = Head[B];
+        if (HA != HB) return HA < HB ? -1 : 1;
+        return CompareTail(A, B, HA);
+    }
+    int Compare(size_t A, size_t B) const {
         if (Kind == srtNumeric) {
             // Values that are no number first, by their text; then numbers by value.
-            if (A.IsNumber != B.IsNumber) return A.IsNumber ? 1 : -1;
-            if (A.IsNumber) return CompareFloat(A.Number, B.Number);
+            bool NA = Length[A] == NumberMark, NB = Length[B] == NumberMark;
+            if (NA != NB) return NA ? 1 : -1;
+            if (NA) return CompareFloat(Number[A], Number[B]);
         }
         return CompareText(A, B);
     }
-    void Fill(TKey& K, const Variant& V) {
-        if (Kind == srtNumeric && ValueToNumber(V, K.Number)) {
-            K.IsNumber = true;
-            return;
+    void Fill(size_t I, const Variant& V) {
+        if (Kind == srtNumeric) {
+            double D;
+            if (ValueToNumber(V, D)) {
+                Number[I] = D;
+                Length[I] = NumberMark;
+                return;
+            }
         }
-        SetText(K, VarToStr(V));
+        if (V.IsText())
+            SetText(I, V.RawString());
+        else
+            SetText(I, VarToStr(V));
     }
 };
 
@@ -476,20 +505,27 @@ void TVSTMainViewer::DoGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TCol
 void TVSTMainViewer::DoCompareNodes(TBaseVirtualTree* Sender, PVirtualNode Node1, PVirtualNode Node2, TColumnIndex Column,
                                     int& Result) {
     Result = 0;
-    if (!FColumns || Column < 0 || Column >= FColumns->GetCount()) return;
-    TVSTColumn* C = FColumns->GetItem(Column);
-    if (C->GetFieldName().empty() || C->GetSortKind() >= srtNone) return;
-    if (Sender->GetNodeLevel(Node1) != 0 || Sender->GetNodeLevel(Node2) != 0) return;
+    PVirtualNode Root = Sender->GetRootNode();
+    if (!Node1 || !Node2 || Node1->Parent != Root || Node2->Parent != Root) return;  // rows only
     if (FKeys && FKeys->Column == Column) {
+        // The keys of this header click's sort, by the index each node had when it began.
         if (FKeys->Kind == srtCustom) {
             Integer R = 0;
             FViewer->GetEvents()->OnCompareValues(FKeys->Values[Node1->Index], FKeys->Values[Node2->Index], R, FKeys->Key);
             Result = R;
+        } else if (FKeys->InNode) {
+            // The data slot is the node's own Data (the frame gives every node one).
+            auto H1 = reinterpret_cast<uintptr_t>(Node1->Data);
+            auto H2 = reinterpret_cast<uintptr_t>(Node2->Data);
+            Result = H1 != H2 ? (H1 < H2 ? -1 : 1) : FKeys->CompareTail(Node1->Index, Node2->Index, H1);
         } else {
-            Result = FKeys->Compare(FKeys->Keys[Node1->Index], FKeys->Keys[Node2->Index]);
+            Result = FKeys->Compare(Node1->Index, Node2->Index);
         }
         return;
     }
+    if (!FColumns || Column < 0 || Column >= FColumns->GetCount()) return;
+    TVSTColumn* C = FColumns->GetItem(Column);
+    if (C->GetFieldName().empty() || C->GetSortKind() >= srtNone) return;
     // Outside a header click: the values are read for this one comparison.
     auto Read = [&](PVirtualNode N) -> Variant {
         void* Item = NodeItem(Sender, N);
@@ -511,10 +547,10 @@ void TVSTMainViewer::DoCompareNodes(TBaseVirtualTree* Sender, PVirtualNode Node1
     }
     TSortKeys K;
     K.Kind = C->GetSortKind();
-    TSortKeys::TKey A, B;
-    K.Fill(A, V1);
-    K.Fill(B, V2);
-    Result = K.Compare(A, B);
+    K.Resize(2);
+    K.Fill(0, V1);
+    K.Fill(1, V2);
+    Result = K.Compare(0, 1);
 }
 
 void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMouseButton Button, TShiftState, int, int) {
@@ -539,6 +575,14 @@ void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMous
     {
         // Keys only for the viewer's own comparer, and only for this sort.
         std::unique_ptr<TSortKeys> Keys;
+        // Text keys travel in the nodes' data slots while the tree sorts: a comparison
+        // then reads the node the tree has just fetched and nothing else, mostly. The
+        // items go back into the slots when the sort ends, also when it raises.
+        std::vector<std::pair<PVirtualNode, Pointer>> Items;
+        TFinally Restore([this, &Items] {
+            FKeys = nullptr;
+            for (auto& [N, Item] : Items) N->Data = Item;
+        });
         if (FTree->OnCompareNodes == TVTCompareEvent(this, &TVSTMainViewer::DoCompareNodes) && FValueObject &&
             !C->GetFieldName().empty() && (C->GetSortKind() != srtCustom || FViewer->GetEvents()->OnCompareValues)) {
             Keys = std::make_unique<TSortKeys>();
@@ -546,11 +590,10 @@ void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMous
             Keys->Column = Column;
             Keys->Key = UpperCase(Trim(C->GetFieldName()));
             const size_t Count = FTree->GetRootNodeCount();
-            if (Keys->Kind == srtCustom)
-                Keys->Values.resize(Count);
-            else
-                Keys->Keys.resize(Count);
+            Keys->Resize(Count);
+            const bool InNode = Keys->Kind == srtText && FTree->GetNodeDataSize() > 0;
             if (Keys->Kind == srtText) Keys->Pool.reserve(Count * 8);
+            if (InNode) Items.reserve(Count);
             const String& Field = C->GetFieldName();
             for (PVirtualNode N = FTree->GetFirst(); N; N = FTree->GetNext(N)) {
                 FTree->ValidateNode(N);
@@ -563,14 +606,19 @@ void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMous
                         // A row that cannot be read sorts as the empty text.
                     }
                 }
-                if (Keys->Kind == srtCustom)
+                if (Keys->Kind == srtCustom) {
                     Keys->Values[N->Index] = std::move(V);
-                else
-                    Keys->Fill(Keys->Keys[N->Index], V);
+                    continue;
+                }
+                Keys->Fill(N->Index, V);
+                if (InNode) {
+                    Items.emplace_back(N, N->Data);
+                    N->Data = reinterpret_cast<Pointer>(static_cast<uintptr_t>(Keys->Head[N->Index]));
+                }
             }
+            Keys->InNode = InNode;
         }
         FKeys = Keys.get();
-        TFinally Drop([this] { FKeys = nullptr; });
         FTree->SortTree(Column, Dir, true);
     }
     FViewer->GetEvents()->OnSortChanged(C, Dir == sdAscending);
@@ -746,7 +794,8 @@ void TVSTDataSummary::Calculate() {
     Sync();
     std::vector<Variant>& Values = FViewer->FooterValues();
     Values.assign(static_cast<size_t>(FColumns->GetCount()), Variant(String()));
-    if (FRows->GetCount() == 0) return;
+    // Without a value object there is nothing to add up.
+    if (FRows->GetCount() == 0 || !FValueObject) return;
     TVSTEvents* E = FViewer->GetEvents();
     for (int I = 0; I < FColumns->GetCount(); ++I) {
         TVSTColumn* C = FColumns->GetItem(I);
@@ -1092,7 +1141,12 @@ void TVSTGridViewer::BuildColumns() {
 
 void TVSTGridViewer::BeginLoad() {
     FFrame->vstMain->BeginUpdate();
-    FFrame->ClearGrid();
+    try {
+        FFrame->ClearGrid();  // ends an edit, which a page's editor may fail
+    } catch (...) {
+        FFrame->vstMain->EndUpdate();
+        throw;
+    }
     FFrame->vstFooter->BeginUpdate();
 }
 

@@ -9,22 +9,22 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Clock.h"
 #include "Display.h"
 #include "Forms.h"
-#include "HostServices.h"
+#include "HostContext.h"
 #include "HostUIServices.h"
 #include "Input.h"
+#include "HostServices.h"
 #include "MainFrame.h"
 #include "MenuManager.h"
 #include "MenuTable.h"
 #include "ModuleLibHost.h"
+#include "ReportRows.h"
 #include "ServiceHost.h"
-#include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "Windows.h"
 
@@ -41,8 +41,6 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 700;
 
-// The module's sub-application in the host's records.
-constexpr const char* kSubAppCode = "ZDGXHL";
 // How long a scripted run lets each screen's timers run (its deferred loads).
 constexpr int kSettleSteps = 30;
 constexpr uint64_t kSettleStepMs = 100;
@@ -52,9 +50,9 @@ struct TOptions {
     bool Headless = false;
     bool Once = false;
     std::string ScreenshotDir;
+    bool ScreenshotDirGiven = false;
     std::string Database;
     std::string Period;
-    bool ScreenshotDirGiven = false;
 };
 
 // What the main window needs of the rest of the host.
@@ -62,6 +60,8 @@ struct THostParts {
     void* Lib = nullptr;
     TUIService* UI = nullptr;
     TFormHostService* FormHost = nullptr;
+    THostServices* Services = nullptr;
+    String Database;
 };
 
 std::string ExecutableDir() {
@@ -73,15 +73,10 @@ std::string ExecutableDir() {
     return Slash == std::string::npos ? "." : Path.substr(0, Slash);
 }
 
-// The application's folder: the one above bin/.
-std::string AppFolder() {
-    std::filesystem::path Bin = std::filesystem::path(ExecutableDir());
-    return (Bin.filename() == "bin" ? Bin.parent_path() : Bin).string();
-}
-
 void Usage(FILE* To) {
     std::fprintf(To,
-                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [--database FILE] [--period YYYYMM] [LIBRARY]\n"
+                 "usage: talvenor-host [--headless] [--once] [--screenshots DIR] [--database FILE] [--period YYYYMM]\n"
+                 "                     [LIBRARY]\n"
                  "  --headless         no real window: open every screen by a click on the menu,\n"
                  "                     write a picture of each, exit\n"
                  "  --once             the same with a real window when there is one (never waits)\n"
@@ -174,7 +169,14 @@ Tfrm_MainFrame* CreateMainFrame(const THostParts& Parts) {
     Frame->SetBounds(0, 0, kScreenWidth, kScreenHeight);
     Frame->AddMenuTable();
     Frame->SetNotice("请从上方菜单选择要办理的功能");
-    Frame->SetStatusInfo(DefaultPeriod(), HostDataFolder());
+    String Period = DefaultPeriod();
+    if (Parts.Services) {
+        Parts.Services->Settings->GetCurrentPeriod(Period);
+        if (Period.size() == 6) Period = Period.substr(0, 4) + "-" + Period.substr(4);
+        THostServices* Services = Parts.Services;
+        Frame->DetailRows = [Services] { return PeriodReportRows(*Services); };
+    }
+    Frame->SetStatusInfo(Period, Parts.Database);
     Frame->SetUIService(Parts.UI);
     void* Lib = Parts.Lib;
     Frame->ResolveExport = [Lib](const char* Name) { return Lib ? dlsym(Lib, Name) : nullptr; };
@@ -224,14 +226,27 @@ int ScriptedRun(const TOptions& Opt, Tfrm_MainFrame* Frame, TDisplay& Display, c
     };
     int Code = 0;
     LetTimersRun(Display);
+    if (Unanswered) {
+        std::fprintf(stderr, "talvenor-host: a dialog was left unanswered: %s\n", UnansweredText.c_str());
+        Code = 1;
+    }
     if (!WriteScreenshot(Opt.ScreenshotDir + "/main-window.png")) Code = 1;
     for (int I = 0; I < Frame->GetFunctionCount() && Code == 0; ++I) {
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
         bool Present = Parts.Lib && dlsym(Parts.Lib, F.Export);
+        if (Present && F.Detail && Frame->DetailRows) {
+            // The details belong to a row: the first of the period's, when there is one.
+            if (Frame->DetailRows().empty()) {
+                std::printf("talvenor-host: %s: the period has no report rows; not opened\n", F.Caption);
+                continue;
+            }
+            Parts.UI->QueueAnswer(0);
+        }
         TMainFrameMenuItem* Item = Frame->GetFunction(I);
         TPoint P = Item->ClientToScreen(Point(Item->GetWidth() / 2, Item->GetHeight() / 2));
         InjectClick(P.x, P.y);
         Settle(Display);
+        Parts.UI->ClearAnswers();  // an answer the click did not need answers nothing else
         LetTimersRun(Display);
         if (Unanswered) {
             std::fprintf(stderr, "talvenor-host: %s: a dialog was left unanswered: %s\n", F.Caption,
@@ -258,7 +273,8 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
     if (Scripted) Clock::UseManual();
     std::unique_ptr<TDisplay> Display = OpenDisplay(Headless);
     Tfrm_MainFrame* Frame = CreateMainFrame(Parts);
-    Parts.UI->OnRepaint = [D = Display.get()] { D->Pump(); };
+    // Shows the progress window without dispatching anything: the operation holds the loop.
+    Parts.UI->OnRepaint = [D = Display.get()] { D->PumpEvents(0); };
     Frame->Show();
     Settle(*Display);
 
@@ -269,11 +285,20 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
         // Application's loop (hints, key routing, queued actions) with the display pumped
         // from its idle turns; closing the real window ends it like WM_QUIT does.
         TDisplay* D = Display.get();
-        Application->OnIdle = [D, Frame](TObject*, bool& Done) {
+        bool Asked = false;
+        Application->OnIdle = [D, Frame, &Asked](TObject*, bool& Done) {
             Done = false;
             D->PumpEvents(10);
-            // Closing the window closes the pages first, through their own handlers.
-            if (D->WindowClosed() && !Application->GetTerminated() && Frame->CloseQuery()) Application->Terminate();
+            if (!D->WindowClosed() || Application->GetTerminated()) return;
+            // Closing the window closes the pages first, through their own handlers. The
+            // request stays pending: a page that refused is asked once, and the run ends
+            // when the user has closed the last page.
+            if (Frame->GetPageCount() == 0) {
+                Application->Terminate();
+            } else if (!Asked) {
+                Asked = true;
+                if (Frame->CloseQuery()) Application->Terminate();
+            }
         };
         Application->Run();
         Application->OnIdle = nullptr;
@@ -289,46 +314,13 @@ int ShowMainWindow(const TOptions& Opt, const THostParts& Parts) {
     return Code;
 }
 
-// key=value lines of the user's configuration (GetUserConfigParam); "#" starts a comment.
-void LoadUserConfig(const std::string& Path) {
-    std::ifstream In(Path);
-    std::string Line;
-    while (std::getline(In, Line)) {
-        if (!Line.empty() && Line.back() == '\r') Line.pop_back();
-        if (Line.empty() || Line[0] == '#') continue;
-        size_t Eq = Line.find('=');
-        if (Eq == std::string::npos) continue;
-        ModuleLibHost::SetUserConfigParam(Trim(Line.substr(0, Eq)), Trim(Line.substr(Eq + 1)));
-    }
-}
-
-// What the host library answers about the host and the module.
-void FillHostContext(const std::string& LibPath) {
-    namespace fs = std::filesystem;
-    std::error_code Ec;
-    ModuleLibHost::SetAppPath(AppFolder() + "/");
-    fs::path Lib = fs::absolute(LibPath, Ec);
-    fs::path Canonical = fs::weakly_canonical(Lib, Ec);
-    auto Record = ModuleLibHost::MakeSubAppRecord(kSubAppCode, 1);
-    for (const fs::path& P : {fs::path(LibPath), Lib, Canonical}) ModuleLibHost::SetSubAppOfFile(P.string(), Record);
-    ModuleLibHost::SetSubAppInfo(kSubAppCode, Record);
-    ModuleLibHost::SetSubAppPath(kSubAppCode, Canonical.parent_path().string() + "/");
-    ModuleLibHost::SetCurSubAppCode(kSubAppCode);
-
-    static ModuleLibHost::TUserInfoRecord User{"0001", "扣缴义务人"};
-    static ModuleLibHost::TCompanyInfoRecord Company{"91110000MA00000000", "模拟扣缴单位", "11100000000"};
-    ModuleLibHost::SetUserInfoVO(&User);
-    ModuleLibHost::SetCompanyInfoVO(&Company);
-    LoadUserConfig(HostDataFolder() + "/user-config.ini");
-}
-
 int Run(const TOptions& Opt) {
     const std::string& LibPath = Opt.LibPath;
     // A database this program cannot read (a newer one) stops the start before anything runs.
     THostServiceOptions Data;
     Data.Database = Opt.Database;
     Data.Period = Opt.Period;
-    Data.AppPath = AppFolder() + "/";
+    Data.AppPath = AppFolderOf(ExecutableDir());
     THostServices Services(Data);
     TServiceHost Host;
     Host.Start();
@@ -346,7 +338,7 @@ int Run(const TOptions& Opt) {
     });
     ModuleLibHost::SetCloseBalloonHandler([UIRaw] { UIRaw->CloseBalloon(); });
     ModuleLibHost::SetCloseSplashHandler([UIRaw] { UIRaw->CloseSplash(); });
-    FillHostContext(LibPath);
+    FillHostContext(LibPath, ExecutableDir(), HostDataFolder());
 
     // The host application's window: the module's application object takes its handle.
     WNDCLASS Wc{};
@@ -373,7 +365,8 @@ int Run(const TOptions& Opt) {
     char Err[512] = "";
     const char* Probe = "TalvenorService";
     void* Class = GetServiceClass(Probe, Err, sizeof Err);
-    THostParts Parts{Lib, UI.get(), FormHost.get()};
+    THostParts Parts{Lib, UI.get(), FormHost.get(), &Services,
+                     Opt.Database.empty() ? HostDataFolder() + "/talvenor.sqlite" : Opt.Database};
     int Code = ShowMainWindow(Opt, Parts);
     ServicesFinal();
 
@@ -383,6 +376,8 @@ int Run(const TOptions& Opt) {
     ModuleLibHost::SetCloseBalloonHandler(nullptr);
     ModuleLibHost::SetCloseSplashHandler(nullptr);
     FormHost->SetOpener(nullptr);
+    Services.Global->SetUIService(nullptr);
+    Services.Global->SetFormHostService(nullptr);
     UI = nullptr;
     dlclose(Lib);
     Host.Stop();

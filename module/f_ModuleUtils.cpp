@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "Gbk.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "f_BusinessIntf.h"
 #include "f_CommonIntf.h"
@@ -44,19 +45,20 @@ String CleanDateText(const String& S) {
 }  // namespace
 
 TDateTime StrToDateTimeEx(const String& S) {
+    // Each reading that fails (a conversion error) hands on to the next, more lenient one.
     try {
         return StrToDateTime(S);
-    } catch (...) {
+    } catch (Exception&) {
     }
     String Cleaned = CleanDateText(S);
     try {
         return StrToDateTime(Cleaned, ModuleDateSettings());
-    } catch (...) {
+    } catch (Exception&) {
     }
     TFormatSettings Locale = GetLocaleFormatSettings();
     try {
         return StrToDateTime(Cleaned, Locale);
-    } catch (...) {
+    } catch (Exception&) {
         LogError(Format("%s转为日期失败，当前日期格式：%s", {Cleaned, Locale.ShortDateFormat}), String(), 0);
         throw;
     }
@@ -67,27 +69,17 @@ TDateTime StrToDateEx(const String& S) { return StrToDateTimeEx(S); }
 // The files are the original's ANSI texts, GBK; the text in memory stays UTF-8.
 void SaveStringToFile(const String& Content, const String& FileName) {
     std::string Bytes = GbkEncodeLossy(Content);
-    TFileStream* Stream = New<TFileStream>(FileName, fmCreate);
-    try {
-        WriteStringToStream(Bytes, Stream);
-    } catch (...) {
-        Stream->Free();
-        throw;
-    }
-    Stream->Free();
+    auto Stream = MakeOwned<TFileStream>(FileName, fmCreate);
+    WriteStringToStream(Bytes, Stream.get());
 }
 
 void LoadStringFromFile(const String& FileName, String& Content) {
     Content.clear();
-    TFileStream* Stream = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
     std::string Bytes;
-    try {
-        ReadStringFromStream(Stream, Bytes);
-    } catch (...) {
-        Stream->Free();
-        throw;
+    {
+        auto Stream = MakeOwned<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        ReadStringFromStream(Stream.get(), Bytes);
     }
-    Stream->Free();
     Content = GbkDecode(Bytes);
 }
 

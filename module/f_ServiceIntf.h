@@ -108,12 +108,8 @@ IntfPtr<T> AccessService(IInterface*& Cache, const char* FailText) {
         Cache = static_cast<IInterface*>(Intf.get());
         // A cache the factory does not know of would not be cleared when the service
         // is freed, and would then point at a freed object.
-        bool Registered = false;
-        auto Rollback = Finally([&] {
-            if (!Registered) Cache = nullptr;
-        });
+        auto Rollback = OnFailure([&] { Cache = nullptr; });
         if (!ServiceFactory()->HasCacheRef(&Cache)) ServiceFactory()->AddCacheRef(&Cache);
-        Registered = true;
     }
     return IntfPtr<T>(static_cast<T*>(Cache));
 }

@@ -233,7 +233,9 @@ void TVrelFrameController::SetFrameHotTrack(bool Value) {
 }
 
 void TVrelFrameController::SetRegIniFile(TVrelRegIniFile* Value) {
-    SetField(FRegIniFile, Value, [&] { if (Value) Value->FreeNotification(this); });
+    SetField(FRegIniFile, Value, [&] {
+        if (Value) Value->FreeNotification(this);
+    });
 }
 
 void TVrelFrameController::Assign(TPersistent* Source) {

@@ -176,7 +176,8 @@ int Tfrm_MainFrame::FindFunction(const String& Text) const {
     if (T.empty()) return -1;
     for (int I = 0; I < GetFunctionCount(); ++I) {
         if (FFunctions[static_cast<size_t>(I)]->GetCaption().find(T) != String::npos) return I;
-        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T)) return I;
+        if (I < static_cast<int>(FFunctionCodes.size()) && SameText(FFunctionCodes[static_cast<size_t>(I)], T))
+            return I;
     }
     return -1;
 }
@@ -253,6 +254,11 @@ void Tfrm_MainFrame::OpenMenuFunction(int Index) {
     const TMenuFunction* F = FindMenuFunction(Code);
     if (!F) return;
     String Params;
+    // Without its screen there is no row to ask for: the notice says so.
+    if (F->Detail && !(ResolveExport && ResolveExport(F->Export))) {
+        OpenFunction(Code, Params);
+        return;
+    }
     if (F->Detail) {
         // The details belong to one report row: the user picks it first.
         int Report = -1;
@@ -383,9 +389,8 @@ void Tfrm_MainFrame::FunctionClick(TObject* Sender) {
 void Tfrm_MainFrame::AfterConstruction() {
     TForm::AfterConstruction();
     ModuleLibHost::SetMainFrameHandle(GetHandle());
-    ModuleLibHost::SetFormShowHandler([this](const ModuleLibHost::TFormShowRequest& R) {
-        ShowPage(static_cast<TCustomForm*>(R.Form), R.Params);
-    });
+    ModuleLibHost::SetFormShowHandler(
+        [this](const ModuleLibHost::TFormShowRequest& R) { ShowPage(static_cast<TCustomForm*>(R.Form), R.Params); });
     FOldOnMessage = Application->OnMessage;
     Application->OnMessage = TMessageEvent(this, &Tfrm_MainFrame::AppMessage);
     FHooked = true;

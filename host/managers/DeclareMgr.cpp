@@ -144,7 +144,7 @@ std::vector<TDeclaredLine> TDeclareInfoMgr::LinesOf(const TDeclData& D) {
     return R;
 }
 
-Integer TDeclareInfoMgr::Act(IZDGXHLDeclareInfos* Infos, const TStep& Step, const char* What) {
+Integer TDeclareInfoMgr::Act(IZDGXHLDeclareInfos* Infos, const TStep& Change, const char* What, IProgress* Progress) {
     try {
         String Why;
         if (!FData->Authority->Reachable(Why)) {
@@ -174,7 +174,9 @@ Integer TDeclareInfoMgr::Act(IZDGXHLDeclareInfos* Infos, const TStep& Step, cons
             }
             FromRow(S);
             TDeclData D = T->D;
-            Step(D);
+            Step(Progress, String("正在") + What + "：" + D.ZGSWJGMC, static_cast<Integer>(Next.size()),
+                 static_cast<Integer>(Own.size()));
+            Change(D);
             if (D.DeclareNo.empty() && D.S.Send >= 2) D.DeclareNo = "SB" + D.Period + Format("%.6d", {T->Id()});
             Next.push_back(std::move(D));
         }
@@ -205,28 +207,28 @@ Integer TDeclareInfoMgr::Act(IZDGXHLDeclareInfos* Infos, const TStep& Step, cons
     }
 }
 
-Integer TDeclareInfoMgr::Declare(IZDGXHLDeclareInfos* Infos, IProgress*) {
-    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Send(D); }, "申报");
+Integer TDeclareInfoMgr::Declare(IZDGXHLDeclareInfos* Infos, IProgress* Progress) {
+    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Send(D); }, "申报", Progress);
 }
 
-Integer TDeclareInfoMgr::Feedback(IZDGXHLDeclareInfos* Infos, IProgress*) {
-    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Answer(D, LinesOf(D)); }, "获取反馈");
+Integer TDeclareInfoMgr::Feedback(IZDGXHLDeclareInfos* Infos, IProgress* Progress) {
+    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Answer(D, LinesOf(D)); }, "获取反馈", Progress);
 }
 
-Integer TDeclareInfoMgr::Amend(IZDGXHLDeclareInfos* Infos, IProgress*) {
+Integer TDeclareInfoMgr::Amend(IZDGXHLDeclareInfos* Infos, IProgress* Progress) {
     for (auto& I : ListItems<IZDGXHLDeclareInfo>(Infos))
         if (I && !I->CanAmend()) {
             Report("只有申报成功的申报表可以更正申报。");
             return -1;
         }
-    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Amend(D); }, "更正申报");
+    return Act(Infos, [this](TDeclData& D) { return FData->Authority->Amend(D); }, "更正申报", Progress);
 }
 
-Integer TDeclareInfoMgr::Void(IZDGXHLDeclareInfos* Infos, IProgress*) {
+Integer TDeclareInfoMgr::Void(IZDGXHLDeclareInfos* Infos, IProgress* Progress) {
     for (auto& I : ListItems<IZDGXHLDeclareInfo>(Infos))
         if (I && !I->CanVoid()) {
             Report("只有申报成功的申报表可以作废。");
             return -1;
         }
-    return Act(Infos, [this](TDeclData& D) { return FData->Authority->RequestVoid(D); }, "作废");
+    return Act(Infos, [this](TDeclData& D) { return FData->Authority->RequestVoid(D); }, "作废", Progress);
 }

@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "Gbk.h"
+#include "HostUIServices.h"
 #include "Managers.h"
 #include "SysUtils.h"
 
@@ -35,9 +36,19 @@ bool WriteWhole(const String& FileName, const std::string& Bytes) {
 }
 }  // namespace
 
+void TManagerBase::Step(IProgress* Progress, const String& Text, Integer Position, Integer Max) {
+    IntfPtr<IHostProgress> P;
+    if (Progress && Supports<IHostProgress>(Progress, P)) P->Step(Text, Position, Max);
+}
+
 void TManagerBase::ReportFile(const String& Text) {
     String Name;
-    FData->Base->GetTempFileName(".~tmp", Name);
+    try {
+        FData->Base->GetTempFileName(".~tmp", Name);
+    } catch (Exception&) {
+        Report(Text);  // the operation is done: its report must not turn it into a failure
+        return;
+    }
     if (!WriteWhole(Name, GbkEncodeLossy(Text))) {
         std::remove(Name.c_str());
         Report(Text);  // the report itself is worth more than the file

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "BaseFuncs.h"
 #include "GlobalAccess.h"
@@ -37,10 +38,13 @@ protected:
     TManagerBase(THostDataPtr Data) : FData(std::move(Data)), FLast(New<TResultInfo>()) {}
     // Sets the report; the status to return is the caller's.
     void Report(const String& Text, Integer Kind = 1) { FLast->SetInfo(Kind, Text); }
+    String LastText() const { return FLast->Text(); }
     // Writes Text (GBK) into a new ".~tmp" report file and makes it the report (kind 2).
     void ReportFile(const String& Text);
     // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
     // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
+    // Tells the host's progress display how far a long operation is (nil: nobody).
+    static void Step(IProgress* Progress, const String& Text, Integer Position, Integer Max);
     Integer PrintPreview(const String& Title, const std::vector<String>& Header,
                          const std::vector<std::vector<String>>& Rows);
 
@@ -110,7 +114,13 @@ public:
 
 private:
     IntfPtr<TTaxSummaryItem> RowFromStatement(TStatement& S);
-    void RefreshLiveRow(Int64 Id);
+    // Live rows' new states, read inside the saving transaction and applied after it.
+    struct TRowState {
+        Int64 Id;
+        TRowData D;
+    };
+    std::vector<TRowState> ReadRows(const std::set<Int64>& Ids);
+    void ApplyRows(const std::vector<TRowState>& Rows);
     String CheckRow(const TTaxSummaryItem& R, TQYXXItem*& Company);
 
     IntfPtr<TQYXXMgr> FRegister;
@@ -138,7 +148,7 @@ public:
 
 private:
     using TStep = std::function<bool(TDeclData&)>;
-    Integer Act(IZDGXHLDeclareInfos* Infos, const TStep& Step, const char* What);
+    Integer Act(IZDGXHLDeclareInfos* Infos, const TStep& Change, const char* What, IProgress* Progress);
     IntfPtr<TDeclareInfo> FromRow(TStatement& S);
     void Save(const TDeclData& D, Int64 Id);
     std::vector<TDeclaredLine> LinesOf(const TDeclData& D);

@@ -341,6 +341,17 @@ Integer TQYXXMgr::UpdateObjects(IZDGXHLQYXXItems* Items, IProgress*) {
             const TCompanyData* Pick = &Regs[0];
             for (auto& R : Regs)
                 if (R.NSRMC == T->D.NSRMC) Pick = &R;
+            // A company's rows in a sent declaration stay with the authority they were sent to.
+            if (Pick->ZGSWJGMC != T->D.ZGSWJGMC) {
+                TStatement Sent(*FData->Store,
+                                "SELECT 1 FROM report_row r JOIN declaration d ON d.info_key = r.period || '|SWJG|' || ? "
+                                "WHERE r.company_id = ? AND (d.send_state >= 2 OR d.send_state < 0) LIMIT 1");
+                Sent.Bind(1, T->D.ZGSWJGMC).Bind(2, T->Id());
+                if (Sent.Step()) {
+                    Report("上市公司[" + T->D.NSRMC + "]的数据已申报，不能更改其主管税务机关。");
+                    return -1;
+                }
+            }
             TCompanyData D = *Pick;
             D.ContextId = T->D.ContextId;
             D.SFHGT = false;

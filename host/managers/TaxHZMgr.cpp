@@ -216,6 +216,7 @@ bool TTaxHZMgr::Download(IntfPtr<IZDGXHLTaxHZItems>& Items, IProgress* Progress)
             Report(Format("税务机关暂无%s上市公司股息红利汇总数据。", {P}));
             return false;
         }
+        IntfPtr<IZDGXHLTaxHZItems> Fresh(New<THZItems>());
         {
             TStore::TTransaction Tx(St);
             TStatement D1(St, "DELETE FROM summary_row WHERE period = ?");
@@ -231,14 +232,19 @@ bool TTaxHZMgr::Download(IntfPtr<IZDGXHLTaxHZItems>& Items, IProgress* Progress)
                 Ins.Bind(7, R.Sre).Bind(8, R.Mssd).Bind(9, R.Don).Bind(10, R.Taxable).Bind(11, R.Sl).Bind(12, R.Ynse);
                 Ins.Bind(13, R.Yingkj).Run();
             }
+            // The old rows' items are not the new rows' (row ids may come again): forget
+            // them, and read the new ones before the commit, so nothing can fail after it.
+            for (auto It = FLiveItems->Items.begin(); It != FLiveItems->Items.end();) {
+                THZItem* I = It->second;
+                ++It;
+                if (I->D.Period == Period) I->Forget();
+            }
+            if (!LoadItems(Fresh, nullptr, Progress)) throw EStoreError(LastText());
             Tx.Commit();
         }
-        for (auto It = FLiveItems->Items.begin(); It != FLiveItems->Items.end();) {
-            THZItem* I = It->second;
-            ++It;
-            if (I->D.Period == Period) I->Forget();
-        }
-        if (!LoadItems(Items, nullptr, Progress)) return false;
+        if (!Items) Items = New<THZItems>();
+        Items->Clear();
+        for (auto& I : ListItems<IZDGXHLTaxHZItem>(Fresh.get())) Items->Add(static_cast<IZDGXHLTaxHZItem*>(I.get()));
         Report(Format("成功下载%d条上市公司股息红利汇总数据。", {static_cast<int>(Rows.size())}));
         return true;
     } catch (Exception& E) {
@@ -261,6 +267,7 @@ bool TTaxHZMgr::CreateDeclareInfos(IntfPtr<IZDGXHLHZDeclareInfos>& Infos, IProgr
             Report("本月没有上市公司股息红利汇总数据，无法生成申报表。");
             return false;
         }
+        IntfPtr<IZDGXHLHZDeclareInfos> Fresh(New<THZDeclareInfos>());
         {
             TStore::TTransaction Tx(St);
             TStatement Ins(St, "INSERT OR IGNORE INTO summary_declaration(period, zgswjgmc) VALUES(?, ?)");
@@ -268,9 +275,14 @@ bool TTaxHZMgr::CreateDeclareInfos(IntfPtr<IZDGXHLHZDeclareInfos>& Infos, IProgr
                 Ins.Reset();
                 Ins.Bind(1, Period).Bind(2, A).Run();
             }
+            if (!LoadDeclareInfos(Fresh, nullptr)) throw EStoreError(LastText());
             Tx.Commit();
         }
-        return LoadDeclareInfos(Infos, nullptr);
+        if (!Infos) Infos = New<THZDeclareInfos>();
+        Infos->Clear();
+        for (auto& I : ListItems<IZDGXHLHZDeclareInfo>(Fresh.get())) Infos->Add(static_cast<IZDGXHLHZDeclareInfo*>(I.get()));
+        Report(String());
+        return true;
     } catch (Exception& E) {
         Report(E.Message);
         return false;

@@ -146,11 +146,28 @@ IntfPtr<TTaxSummaryItem> TTaxMgr::RowFromStatement(TStatement& S) {
     return I;
 }
 
-void TTaxMgr::RefreshLiveRow(Int64 Id) {
-    if (!FLiveRows->Find(Id)) return;
+std::vector<TTaxMgr::TRowState> TTaxMgr::ReadRows(const std::set<Int64>& Ids) {
+    std::vector<TRowState> R;
     TStatement S(*FData->Store, (String(kRowColumns) + " WHERE r.id = ?").c_str());
-    S.Bind(1, Id);
-    if (S.Step()) RowFromStatement(S);
+    for (Int64 Id : Ids) {
+        if (!FLiveRows->Find(Id)) continue;
+        S.Reset();
+        S.Bind(1, Id);
+        if (!S.Step()) continue;
+        TRowState St{Id, {}};
+        St.D.DeclareID = S.Text(1);
+        St.D.Period = S.Text(2);
+        ReadAmounts(S, 4, St.D.A);
+        St.D.Remark = S.Text(12);
+        St.D.HasDetails = S.Int(13) != 0;
+        R.push_back(std::move(St));
+    }
+    return R;
+}
+
+void TTaxMgr::ApplyRows(const std::vector<TRowState>& Rows) {
+    for (auto& St : Rows)
+        if (TTaxSummaryItem* I = FLiveRows->Find(St.Id)) I->D = St.D;
 }
 
 Integer TTaxMgr::LoadSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IZDGXHLQueryCondition* Condition, IProgress*) {
@@ -191,7 +208,8 @@ Integer TTaxMgr::LoadSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IZDGXHLQu
     }
 }
 
-Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQueryCondition* Condition, IProgress*) {
+Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQueryCondition* Condition,
+                             IProgress* Progress) {
     try {
         if (!Items) Items = New<TTaxDetailItems>();
         String Sql = String(kLineColumns) + " WHERE 1 = 1";
@@ -209,7 +227,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
                 Sql += " AND d.xm LIKE ? ESCAPE '\\'";
                 Values.push_back(LikeContains(*C->Name));
             }
-            if (C->ZZLX) {
+            if (C->ZZLX && !C->ZZLX->empty()) {
                 Sql += " AND d.zzlx = ?";
                 Values.push_back(*C->ZZLX);
             }
@@ -241,6 +259,8 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
             ReadAmounts(S, 8, D.A);
             D.Remark = S.Text(16);
             Found->Push(std::move(I));
+            if (Found->Items().size() % 10000 == 0)
+                Step(Progress, "正在读取股民明细数据……", static_cast<Integer>(Found->Items().size()), 0);
         }
         if (auto* Own = dynamic_cast<TTaxDetailItems*>(Items.get())) {
             Own->Items().swap(Found->Items());
@@ -257,6 +277,7 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
 }
 
 String TTaxMgr::CheckRow(const TTaxSummaryItem& R, TQYXXItem*& Company) {
+    // The row's company must be one of the register's stored companies.
     Company = R.Company ? FRegister->OwnStored(R.Company.get()) : nullptr;
     if (!Company) return "上市公司信息不全，系统不能进行保存，请检查！";
     return AmountFault(R.D.A, R.D.Remark);
@@ -286,10 +307,7 @@ Integer TTaxMgr::SaveSummaries(IZDGXHLTaxSummaryItems* Items, const String& Save
             std::set<Int64> Seen;
             for (auto* T : Own) {
                 TQYXXItem* C = nullptr;
-                TTaxSummaryItem Probe;
-                Probe.D = T->D;
-                Probe.Company = T->Company;
-                if (String F = CheckRow(Probe, C); !F.empty()) {
+                if (String F = CheckRow(*T, C); !F.empty()) {
                     Report(F);
                     return -1;
                 }
@@ -346,6 +364,7 @@ Integer TTaxMgr::SaveSummaries(IZDGXHLTaxSummaryItems* Items, const String& Save
                 bool HasDetails;
             };
             std::vector<TStored> Stored;
+            std::vector<TRowState> Fresh;
             for (auto* T : Own) {
                 TStatement S(St,
                              "SELECT r.period, c.sfhgt, c.zgswjgmc, c.nsrmc, EXISTS(SELECT 1 FROM detail_line d WHERE "
@@ -393,14 +412,15 @@ Integer TTaxMgr::SaveSummaries(IZDGXHLTaxSummaryItems* Items, const String& Save
                         S.Bind(9, Own[I]->D.Remark).Bind(10, Own[I]->Id()).Run();
                     }
                 }
+                std::set<Int64> Ids;
+                for (auto* T : Own) Ids.insert(T->Id());
+                if (Type == "UPDATE") Fresh = ReadRows(Ids);
                 Tx.Commit();
             }
-            for (auto* T : Own) {
-                if (Type == "DELETE")
-                    T->Forget();
-                else
-                    RefreshLiveRow(T->Id());
-            }
+            // Items change only once the store has; nothing here can fail any more.
+            for (auto* T : Own)
+                if (Type == "DELETE") T->Forget();
+            ApplyRows(Fresh);
             Report(Format(Type == "DELETE" ? "成功删除%d条扣缴报告表数据。" : "成功修改%d条扣缴报告表数据。",
                           {static_cast<int>(Own.size())}));
             return 0;
@@ -487,6 +507,7 @@ Integer TTaxMgr::SaveDetails(IZDGXHLTaxDetailItems* Items, const String& SaveTyp
         }
         std::vector<Int64> NewIds;
         std::set<Int64> Rows;
+        std::vector<TRowState> Fresh;
         {
             TStore::TTransaction Tx(St);
             for (auto& W : Work) {
@@ -513,6 +534,7 @@ Integer TTaxMgr::SaveDetails(IZDGXHLTaxDetailItems* Items, const String& SaveTyp
                 NewIds.push_back(Type == "INSERT" ? St.LastInsertId() : W.Item->Id());
             }
             for (Int64 R : Rows) SumLinesIntoRow(St, R);
+            Fresh = ReadRows(Rows);
             Tx.Commit();
         }
         for (size_t I = 0; I < Work.size(); ++I) {
@@ -524,7 +546,7 @@ Integer TTaxMgr::SaveDetails(IZDGXHLTaxDetailItems* Items, const String& SaveTyp
             T->D = Work[I].D;
             if (Type == "INSERT") T->SetId(NewIds[I], T);
         }
-        for (Int64 R : Rows) RefreshLiveRow(R);
+        ApplyRows(Fresh);
         const char* Done = Type == "INSERT" ? "成功保存%d条股民明细数据。"
                            : Type == "UPDATE" ? "成功修改%d条股民明细数据。"
                                               : "成功删除%d条股民明细数据。";

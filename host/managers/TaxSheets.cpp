@@ -75,19 +75,19 @@ std::vector<String> Header() { return std::vector<String>(std::begin(kHeader), s
 
 }  // namespace
 
-Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImportInfo* Info, IProgress*) {
+Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImportInfo* Info, IProgress* Progress) {
     auto* I = dynamic_cast<TImportInfo*>(Info);
     if (!I || I->FileName().empty()) {
         Report("导入参数无效。");
         return -1;
     }
     try {
-        sheets::TColumnSpec Spec = sheets::ParseColumnSpec(I->ColumnSpec());
+        sheets::TColumnSpec Layout = sheets::ParseColumnSpec(I->ColumnSpec());
         sheets::TSheet Sheet = sheets::ReadWorkbook(I->FileName());
-        std::vector<int> Map = sheets::MapColumns(Sheet, Spec);
+        std::vector<int> Map = sheets::MapColumns(Sheet, Layout);
         auto Col = [&](const char* Caption) {
-            for (size_t K = 0; K < Spec.Columns.size(); ++K) {
-                String C = Spec.Columns[K].Caption;
+            for (size_t K = 0; K < Layout.Columns.size(); ++K) {
+                String C = Layout.Columns[K].Caption;
                 if (!C.empty() && C[0] == '*') C.erase(0, 1);
                 if (C == Caption) return Map[K];
             }
@@ -105,8 +105,9 @@ Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImport
         std::set<Int64> Seen;
         String Refusals;
         int Read = 0;
-        for (size_t R = static_cast<size_t>(Spec.HeaderRow); R < Sheet.Rows.size(); ++R) {
+        for (size_t R = static_cast<size_t>(Layout.HeaderRow); R < Sheet.Rows.size(); ++R) {
             const auto& Row = Sheet.Rows[R];
+            Step(Progress, "正在检查导入数据……", static_cast<Integer>(R), static_cast<Integer>(Sheet.Rows.size()));
             auto Cell = [&](int C) -> const sheets::TCell& {
                 return C >= 0 && static_cast<size_t>(C) < Row.size() ? Row[static_cast<size_t>(C)] : Empty;
             };

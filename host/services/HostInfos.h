@@ -39,15 +39,15 @@ class TImportInfo : public TInterfacedObjectT<IImportInfo> {
 public:
     void SetFileName(const String& FileName) override { FFileName = FileName; }
     void SetMode(Integer Mode) override { FMode = Mode; }
-    void SetColumnSpec(const String& Spec) override { FSpec = Spec; }
+    void SetColumnSpec(const String& Layout) override { FLayout = Layout; }
     const String& FileName() const { return FFileName; }
     Integer Mode() const { return FMode; }
-    const String& ColumnSpec() const { return FSpec; }
+    const String& ColumnSpec() const { return FLayout; }
 
 private:
     String FFileName;
     Integer FMode = 0;
-    String FSpec;
+    String FLayout;
 };
 
 class TExportInfo : public TInterfacedObjectT<IExportInfo> {

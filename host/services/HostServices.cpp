@@ -1,11 +1,14 @@
 #include "HostServices.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 THostServices::THostServices(THostServiceOptions Options) {
     String Folder = Options.DataFolder.empty() ? HostDataFolder() : Options.DataFolder;
     String Db = Options.Database.empty() ? Folder + "/talvenor.sqlite" : Options.Database;
-    if (Options.Database.empty()) ::mkdir(Folder.c_str(), 0700);
+    if (Options.Database.empty()) {
+        std::error_code Ec;  // a folder that cannot be made shows in the store's own error
+        std::filesystem::create_directories(Folder, Ec);
+    }
     Store = std::make_shared<TStore>(Db);
     UISlot = std::make_shared<TUISlot>();
     Settings = New<THostSettings>(Store, Options.AppPath.empty() ? Folder + "/" : Options.AppPath);

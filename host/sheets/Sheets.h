@@ -54,9 +54,10 @@ struct TOutCell {
 };
 
 // Writes one sheet: the header row, then the rows. .xlsx (any case) by libxlsxwriter,
-// else BIFF8 (at most 65,535 data rows). Written under a temporary name beside the
-// target and renamed over it: a failure raises ESheetError, leaves no temporary file
-// and leaves an existing target intact.
+// else BIFF8 (at most 65,535 data rows a sheet: more go on to further sheets named
+// "<SheetName>(2)" and so on, each with the header row again). Written under a
+// temporary name beside the target and renamed over it: a failure raises ESheetError,
+// leaves no temporary file and leaves an existing target intact.
 void WriteWorkbook(const String& FileName, const String& SheetName, const std::vector<String>& Header,
                    const std::vector<std::vector<TOutCell>>& Rows);
 

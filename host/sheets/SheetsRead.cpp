@@ -211,30 +211,227 @@ private:
     }
 };
 
-// libfreexl sizes its cell table from the dimensions each sheet claims, so they are
-// checked here first, together with a password record.
-void CheckBiffStream(const String& S, const TLimits& Limits) {
-    std::uint64_t cells = 0;
-    for (std::size_t at = 0; at + 4 <= S.size();) {
-        unsigned type = U16(S, at), len = U16(S, at + 2);
-        std::size_t body = at + 4;
-        if (body + len > S.size()) Fail(MsgDamaged);
-        std::uint64_t rows = 0, cols = 0;
-        if (type == 0x002F) Fail(MsgEncrypted);
-        if (type == 0x0200 && len >= 14) {  // BIFF8 DIMENSIONS
-            rows = U32(S, body + 4);
-            cols = U16(S, body + 10);
-        } else if ((type == 0x0200 || type == 0x0000) && len >= 8) {  // earlier versions
-            rows = U16(S, body + 2);
-            cols = U16(S, body + 6);
+// libfreexl trusts what a workbook stream says about itself (sheet dimensions, string
+// lengths, cell positions, format indexes), so the stream is walked here first and
+// anything inconsistent is refused before libfreexl sees it.
+class TBiffCheck {
+public:
+    TBiffCheck(const String& Stream, const TLimits& Limits) : S(Stream), L(Limits) {}
+
+    void Run() {
+        if (S.size() < 8 || U16(S, 0) != 0x0809) Fail(MsgUnknown);
+        unsigned version = U16(S, 4);
+        if (version != 0x0600 && version != 0x0500) Fail(MsgUnknown);
+        Biff8 = version == 0x0600;
+        for (std::size_t at = 0; at + 4 <= S.size();) {
+            unsigned type = U16(S, at), len = U16(S, at + 2);
+            std::size_t body = at + 4;
+            if (body + len > S.size()) Fail(MsgDamaged);
+            if (type == 0x00FC) {
+                at = Sst(at);
+                continue;
+            }
+            Record(type, body, len);
+            at = body + len;
         }
-        if (rows > Limits.Rows) Fail(MsgTooManyRows);
-        if (cols > Limits.Columns) Fail(MsgTooManyColumns);
-        cells += rows * cols;
-        if (cells > std::uint64_t{Limits.Rows} * Limits.Columns) Fail(MsgTooManyRows);
-        at = body + len;
     }
-}
+
+private:
+    const String& S;
+    const TLimits& L;
+    bool Biff8 = true;
+    std::uint64_t Strings = 0;  // shared strings checked
+    std::uint32_t XfCount = 0;
+    bool InSheet = false, HaveDims = false;
+    std::uint64_t Rows = 0, Cols = 0, Cells = 0;
+
+    void Need(bool ok) const {
+        if (!ok) Fail(MsgDamaged);
+    }
+
+    void Cell(std::size_t body, unsigned len, unsigned minLen) {
+        Need(len >= minLen && InSheet && HaveDims);
+        Need(U16(S, body) < Rows && U16(S, body + 2) < Cols && U16(S, body + 4) < XfCount);
+    }
+
+    // A string with a two-byte length and, in BIFF8, a flags byte, wholly inside the record.
+    void String16(std::size_t at, std::size_t end) const {
+        Need(at + 2 <= end);
+        std::size_t cch = U16(S, at), width = 1;
+        at += 2;
+        if (Biff8) {
+            Need(at + 1 <= end);
+            unsigned flags = static_cast<unsigned char>(S[at++]);
+            Need((flags & ~0x0Du) == 0);
+            if (flags & 0x08) at += 2;
+            if (flags & 0x04) at += 4;
+            width = flags & 1 ? 2 : 1;
+        }
+        Need(at + cch * width <= end);
+    }
+
+    void Record(unsigned type, std::size_t body, unsigned len) {
+        std::size_t end = body + len;
+        switch (type) {
+            case 0x002F: Fail(MsgEncrypted);
+            case 0x0809:
+                Need(len >= (Biff8 ? 16u : 8u) && U16(S, body) == (Biff8 ? 0x0600 : 0x0500));
+                if (U16(S, body + 2) != 0x0005) {
+                    InSheet = true;
+                    HaveDims = false;
+                }
+                break;
+            case 0x000A:
+                InSheet = false;
+                break;
+            case 0x0200: {
+                Need(len >= (Biff8 ? 14u : 10u) && InSheet && !HaveDims);  // one per sheet
+                std::uint64_t r0 = Biff8 ? U32(S, body) : U16(S, body);
+                Rows = Biff8 ? U32(S, body + 4) : U16(S, body + 2);
+                std::size_t c = body + (Biff8 ? 8 : 4);
+                std::uint64_t c0 = U16(S, c);
+                Cols = U16(S, c + 2);
+                if (Rows > L.Rows) Fail(MsgTooManyRows);
+                if (Cols > L.Columns) Fail(MsgTooManyColumns);
+                Need(r0 <= Rows && c0 <= Cols);
+                Cells += Rows * Cols;
+                if (Cells > std::uint64_t{L.Rows} * L.Columns) Fail(MsgTooManyRows);
+                HaveDims = true;
+                break;
+            }
+            case 0x00E0:
+                Need(len >= (Biff8 ? 20u : 16u));
+                ++XfCount;
+                break;
+            case 0x0085:  // BOUNDSHEET, only among the workbook's own records
+                Need(len >= 8 && !InSheet);
+                if (Biff8) {
+                    std::size_t cch = static_cast<unsigned char>(S[body + 6]);
+                    unsigned flags = static_cast<unsigned char>(S[body + 7]);
+                    Need(flags <= 1 && body + 8 + cch * (flags ? 2 : 1) <= end);
+                } else {
+                    Need(body + 7 + static_cast<unsigned char>(S[body + 6]) <= end);
+                }
+                Need(U32(S, body) < S.size());
+                break;
+            case 0x041E:  // FORMAT
+                Need(len >= 3);
+                if (Biff8) String16(body + 2, end);
+                else Need(body + 3 + static_cast<unsigned char>(S[body + 2]) <= end);
+                break;
+            case 0x0031:  // FONT
+                Need(len >= 15);
+                break;
+            case 0x0201:  // BLANK
+                Cell(body, len, 6);
+                break;
+            case 0x0203:  // NUMBER
+                Cell(body, len, 14);
+                break;
+            case 0x027E:  // RK
+                Cell(body, len, 10);
+                break;
+            case 0x0205:  // BOOLERR
+                Cell(body, len, 8);
+                break;
+            case 0x0006:  // FORMULA
+                Cell(body, len, 20);
+                break;
+            case 0x00FD:  // LABELSST
+                Cell(body, len, 10);
+                Need(U32(S, body + 6) < Strings);
+                break;
+            case 0x0204:  // LABEL
+            case 0x00D6:  // RSTRING
+                Cell(body, len, 8);
+                String16(body + 6, end);
+                break;
+            case 0x0207:  // STRING, a formula's text
+                String16(body, end);
+                break;
+            case 0x00BD:  // MULRK
+            case 0x00BE: {  // MULBLANK
+                unsigned each = type == 0x00BD ? 6 : 2;
+                Need(len >= 6 + each && (len - 6) % each == 0 && InSheet && HaveDims);
+                std::size_t first = U16(S, body + 2), last = U16(S, end - 2);
+                Need(U16(S, body) < Rows && first <= last && last < Cols && last - first + 1 == (len - 6) / each);
+                for (std::size_t i = 0; i <= last - first; ++i) Need(U16(S, body + 4 + i * each) < XfCount);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // SST and its CONTINUE records: every string inside them, none spread over more
+    // than two records (libfreexl reads no further), the count as declared.
+    std::size_t Sst(std::size_t at) {
+        Need(Biff8 && Strings == 0 && !InSheet);
+        std::vector<std::pair<std::size_t, std::size_t>> parts;  // body, end
+        std::size_t len = U16(S, at + 2);
+        parts.push_back({at + 4, at + 4 + len});
+        at += 4 + len;
+        while (at + 4 <= S.size() && U16(S, at) == 0x003C) {
+            len = U16(S, at + 2);
+            Need(at + 4 + len <= S.size());
+            parts.push_back({at + 4, at + 4 + len});
+            at += 4 + len;
+        }
+        Need(parts[0].second - parts[0].first >= 8);
+        std::uint64_t unique = U32(S, parts[0].first + 4);
+        std::size_t part = 0, pos = parts[0].first + 8;
+        auto next = [&] {
+            ++part;
+            Need(part < parts.size());
+            pos = parts[part].first;
+        };
+        for (std::uint64_t i = 0; i < unique; ++i) {
+            if (pos == parts[part].second) next();
+            std::size_t end = parts[part].second, first = part;
+            Need(pos + 3 <= end);
+            std::size_t cch = U16(S, pos);
+            unsigned flags = static_cast<unsigned char>(S[pos + 2]);
+            Need((flags & ~0x0Du) == 0);
+            pos += 3;
+            std::size_t runs = 0, ext = 0;
+            if (flags & 0x08) {
+                Need(pos + 2 <= end);
+                runs = U16(S, pos);
+                pos += 2;
+            }
+            if (flags & 0x04) {
+                Need(pos + 4 <= end);
+                ext = U32(S, pos);
+                pos += 4;
+            }
+            std::size_t width = flags & 1 ? 2 : 1;
+            while (cch > 0) {
+                if (pos == parts[part].second) {
+                    next();
+                    unsigned f = static_cast<unsigned char>(S[pos]);
+                    Need(pos < parts[part].second && (f & ~1u) == 0);
+                    width = f & 1 ? 2 : 1;
+                    ++pos;
+                }
+                std::size_t room = (parts[part].second - pos) / width;
+                Need(room > 0);
+                std::size_t n = std::min(room, cch);
+                pos += n * width;
+                cch -= n;
+            }
+            std::uint64_t skip = std::uint64_t{runs} * 4 + ext;
+            while (skip > 0) {
+                if (pos == parts[part].second) next();
+                std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(skip, parts[part].second - pos));
+                pos += n;
+                skip -= n;
+            }
+            Need(part - first <= 1);
+            ++Strings;
+        }
+        return at;
+    }
+};
 
 struct TFreexlCloser {
     void operator()(const void* h) const { freexl_close(h); }
@@ -247,8 +444,7 @@ TSheet ReadCompound(const String& FileName, const String& Data, const TLimits& L
     if (!book) book = cf.Find("Book");
     if (!book) Fail(MsgUnknown);
     String stream = cf.Stream(*book);
-    if (stream.size() < 4 || (U16(stream, 0) & 0x00FF) != 0x09) Fail(MsgUnknown);  // a BOF record
-    CheckBiffStream(stream, Limits);
+    TBiffCheck(stream, Limits).Run();
 
     const void* raw = nullptr;
     int rc = freexl_open(FileName.c_str(), &raw);

@@ -529,6 +529,11 @@ void WriteWorkbook(const String& FileName, const String& SheetName, const std::v
             if (Rows[r][c].Kind == TOutCell::TKind::Text && Utf16Length(Rows[r][c].Text) > MaxCellChars)
                 throw ESheetError(FormatMessage(MsgTextTooLong, {std::to_string(r + 2), std::to_string(c + 1)}));
 
+    bool xlsx = EndsWithXlsx(FileName);
+    std::size_t widest = Header.size();
+    for (auto& row : Rows) widest = std::max(widest, row.size());
+    if (widest > (xlsx ? 16384u : 256u)) WriteFailed(FileName, xlsx ? "超过16384列。" : "超过256列。");
+
     if (FileName.empty() || FileName.back() == '/') WriteFailed(FileName, Reason(EISDIR));
     auto slash = FileName.find_last_of('/');
     String folder = slash == String::npos ? String() : FileName.substr(0, slash + 1);
@@ -551,7 +556,7 @@ void WriteWorkbook(const String& FileName, const String& SheetName, const std::v
     }
     ::fchmod(fd, mode);
 
-    if (EndsWithXlsx(FileName)) {
+    if (xlsx) {
         ::close(fd);
         try {
             WriteXlsx(temp.Name, SheetName, Header, Rows);

@@ -293,6 +293,8 @@ void TStore::Exec(const char* Sql) {
     }
 }
 
+void TStore::SetBusyTimeout(int Ms) { sqlite3_busy_timeout(FDb, Ms); }
+
 Int64 TStore::LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
 int TStore::Changes() const { return sqlite3_changes(FDb); }
 

@@ -103,6 +103,9 @@ public:
     void SetSetting(const String& Key, const String& Value);
     Integer GetIntSetting(const String& Key, Integer Default);
 
+    // How long a statement waits for another program's lock before it fails as busy.
+    void SetBusyTimeout(int Ms);
+
     // Tests: the Nth statement step from now fails as a full disk would (0 switches off).
     void InjectFault(int AtStep) { FFaultAt = AtStep; }
     // Called by every step; raises the injected fault.

@@ -1,6 +1,7 @@
 #include "HostUIServices.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Clock.h"
@@ -73,12 +74,19 @@ TUIService::~TUIService() {
 Integer TUIService::Run(TForm* Form, THostDialogRecord Record, Integer ClosingAnswer,
                         std::function<Integer(TModalResult)> AnswerOf, std::function<void(Integer)> Apply) {
     Integer Answer = ClosingAnswer;
+    auto Alive = std::make_shared<bool>(true);
+    struct TGone {
+        std::shared_ptr<bool> Flag;
+        ~TGone() { *Flag = false; }
+    } Gone{Alive};
     try {
         bool Queued = !FAnswers.empty();
         if (Queued) {
             Integer Given = FAnswers.front();
             FAnswers.pop_front();
-            Application->QueueAction([Form, Apply, Given] {
+            // The dialog may end before the answer's turn comes: the answer then goes.
+            Application->QueueAction([Form, Apply, Given, Alive] {
+                if (!*Alive) return;
                 Apply(Given);
                 if (Form->GetModalResult() == mrNone) Form->SetModalResult(mrCancel);
             });
@@ -105,29 +113,35 @@ Integer TUIService::Run(TForm* Form, THostDialogRecord Record, Integer ClosingAn
 
 void TUIService::ShowMessage(const String& Text, const String& Detail) {
     auto* F = New<TfrmHostMessage>(nullptr, THostMessageKind::Message, Text, Detail);
-    Run(F, {"message", Text, Detail, "", F->GetCaption()}, 0, [](TModalResult) { return 0; },
+    Run(
+        F, {"message", Text, Detail, "", F->GetCaption()}, 0, [](TModalResult) { return 0; },
         [F](Integer) { F->SetModalResult(mrOk); });
 }
 
 bool TUIService::Confirm(const String& Text, const String& Detail) {
     auto* F = New<TfrmHostMessage>(nullptr, THostMessageKind::Confirm, Text, Detail);
-    return Run(F, {"confirm", Text, Detail, "", F->GetCaption()}, 0,
-               [](TModalResult R) { return R == mrOk ? 1 : 0; },
+    return Run(
+               F, {"confirm", Text, Detail, "", F->GetCaption()}, 0, [](TModalResult R) { return R == mrOk ? 1 : 0; },
                [F](Integer A) { F->SetModalResult(A == 1 ? mrOk : mrCancel); }) == 1;
 }
 
 Integer TUIService::Ask(const String& Text, const String& Detail) {
     auto* F = New<TfrmHostMessage>(nullptr, THostMessageKind::Ask, Text, Detail);
     // Closing the box declines.
-    return Run(F, {"ask", Text, Detail, "", F->GetCaption()}, 2, [](TModalResult R) { return R == mrYes ? 1 : 2; },
-               [F](Integer A) { F->SetModalResult(A == 1 ? mrYes : mrNo); });
+    return Run(
+        F, {"ask", Text, Detail, "", F->GetCaption()}, 2, [](TModalResult R) { return R == mrYes ? 1 : 2; },
+        [F](Integer A) { F->SetModalResult(A == 1 ? mrYes : mrNo); });
 }
 
 void TUIService::GetReportViewer(IntfPtr<IReportViewer>& Viewer) { Viewer = static_cast<IReportViewer*>(this); }
 
 void TUIService::GetProgress(IntfPtr<IProgress>& Progress) {
     auto* P = New<THostProgress>(this);
-    if (FProgress) FProgress->Close();
+    // A new operation ends the display of the last one, which may outlive this service.
+    if (FProgress) {
+        FProgress->Close();
+        FProgress->Detach();
+    }
     FProgress = P;
     Progress = static_cast<IProgress*>(P);
 }
@@ -140,13 +154,14 @@ Integer TUIService::ShowText(const char* Text, const String& Buttons, const Stri
     String Body = Text ? Text : "";
     auto* F = New<TfrmReportViewer>(nullptr, Body, SplitButtons(Buttons), Title);
     Integer Count = static_cast<Integer>(F->Buttons.size());
-    return Run(F, {"report", Body, "", Buttons, Title}, 0, [F](TModalResult) { return F->GetPressed(); },
-               [F, Count](Integer A) {
-                   if (A >= 1 && A <= Count)
-                       F->Buttons[static_cast<size_t>(A - 1)]->Click();
-                   else
-                       F->SetModalResult(mrCancel);
-               });
+    return Run(
+        F, {"report", Body, "", Buttons, Title}, 0, [F](TModalResult) { return F->GetPressed(); },
+        [F, Count](Integer A) {
+            if (A >= 1 && A <= Count)
+                F->Buttons[static_cast<size_t>(A - 1)]->Click();
+            else
+                F->SetModalResult(mrCancel);
+        });
 }
 
 Integer TUIService::ShowFile(const String& FileName, const String& Buttons, const String& Title) {
@@ -165,16 +180,17 @@ Integer TUIService::Choose(const String& Title, const String& Prompt, const std:
     auto* F = New<TfrmHostChooser>(nullptr, Title, Prompt, Items);
     String All;
     for (const String& I : Items) All += I + "\n";
-    return Run(F, {"choose", Prompt, All, "", Title}, -1,
-               [F](TModalResult R) { return R == mrOk ? F->lstItems->GetItemIndex() : -1; },
-               [F](Integer A) {
-                   if (A >= 0 && A < F->lstItems->GetCount()) {
-                       F->lstItems->SetItemIndex(A);
-                       F->SetModalResult(mrOk);
-                   } else {
-                       F->SetModalResult(mrCancel);
-                   }
-               });
+    return Run(
+        F, {"choose", Prompt, All, "", Title}, -1,
+        [F](TModalResult R) { return R == mrOk ? F->lstItems->GetItemIndex() : -1; },
+        [F](Integer A) {
+            if (A >= 0 && A < F->lstItems->GetCount()) {
+                F->lstItems->SetItemIndex(A);
+                F->SetModalResult(mrOk);
+            } else {
+                F->SetModalResult(mrCancel);
+            }
+        });
 }
 
 TfrmHostProgress* TUIService::GetProgressWindow() {

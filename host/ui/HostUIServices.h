@@ -87,6 +87,7 @@ public:
     // declines; question and report viewer the number they give; chooser the index.
     void QueueAnswer(Integer Answer) { FAnswers.push_back(Answer); }
     size_t QueuedAnswers() const { return FAnswers.size(); }
+    void ClearAnswers() { FAnswers.clear(); }
     const std::vector<THostDialogRecord>& GetShown() const { return FShown; }
     std::function<void(const THostDialogRecord&)> OnUnanswered;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Graphics.h"
+#include "WinGdi.h"
 #include "Windows.h"
 
 namespace {
@@ -45,8 +46,28 @@ void RowOfButtons(const std::vector<TButton*>& Buttons, int Width, int Top) {
 
 // ---------------------------------------------------------------------------
 
+void THostDialogForm::WndProc(TMessage& Message) {
+    TForm::WndProc(Message);
+    if (Message.Msg == WM_NCPAINT || Message.Msg == WM_NCACTIVATE || Message.Msg == WM_SETTEXT) PaintCaption();
+}
+
+void THostDialogForm::PaintCaption() {
+    if (!HandleAllocated() || GetBorderStyle() == bsNone) return;
+    HDC Dc = GetWindowDC(GetHandle());
+    if (!Dc) return;
+    int Frame = (GetWidth() - GetClientWidth()) / 2;
+    RECT Cap{Frame + 6, Frame, GetWidth() - Frame - 4, Frame + 18};
+    HGDIOBJ Old = SelectObject(Dc, GetFont()->GetHandle());
+    SetBkMode(Dc, TRANSPARENT);
+    SetTextColor(Dc, RGB(255, 255, 255));
+    String Text = GetCaption();
+    DrawText(Dc, Text.c_str(), static_cast<int>(Text.size()), &Cap, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(Dc, Old);
+    ReleaseDC(GetHandle(), Dc);
+}
+
 TfrmHostMessage::TfrmHostMessage(TComponent* AOwner, THostMessageKind Kind, const String& Text, const String& Detail)
-    : TForm(AOwner), FKind(Kind) {
+    : THostDialogForm(AOwner), FKind(Kind) {
     SetName("frmHostMessage");
     DialogLook(this, Kind == THostMessageKind::Message ? "提示" : Kind == THostMessageKind::Confirm ? "确认" : "询问");
     constexpr int Width = 400;
@@ -97,7 +118,7 @@ TfrmHostMessage::TfrmHostMessage(TComponent* AOwner, THostMessageKind Kind, cons
 
 TfrmReportViewer::TfrmReportViewer(TComponent* AOwner, const String& Text, const std::vector<String>& Captions,
                                    const String& Title)
-    : TForm(AOwner) {
+    : THostDialogForm(AOwner) {
     SetName("frmReportViewer");
     SetBorderStyle(bsSizeable);
     SetPosition(poScreenCenter);
@@ -146,7 +167,7 @@ void TfrmReportViewer::ButtonClick(TObject* Sender) {
 }
 
 void TfrmReportViewer::KeyDown(Word& Key, TShiftState Shift) {
-    TForm::KeyDown(Key, Shift);
+    THostDialogForm::KeyDown(Key, Shift);
     // Escape closes the viewer as its close box does: no button pressed.
     if (Key == VK_ESCAPE) {
         Key = 0;
@@ -176,7 +197,8 @@ void THostProgressBar::Paint() {
     C->GetBrush()->SetColor(TColor(0x00D08A2B));
     int W = R.Width();
     if (FMax > 0) {
-        C->FillRect(TRect{R.left, R.top, R.left + static_cast<int>(static_cast<long long>(W) * FPosition / FMax), R.bottom});
+        C->FillRect(
+            TRect{R.left, R.top, R.left + static_cast<int>(static_cast<long long>(W) * FPosition / FMax), R.bottom});
     } else {
         int Block = std::max(1, W / 4);
         int X = (FPhase * 8) % (W + Block) - Block;
@@ -325,7 +347,7 @@ void TfrmHostBalloon::Paint() {
 
 TfrmHostChooser::TfrmHostChooser(TComponent* AOwner, const String& Title, const String& Prompt,
                                  const std::vector<String>& Items)
-    : TForm(AOwner) {
+    : THostDialogForm(AOwner) {
     SetName("frmHostChooser");
     DialogLook(this, Title);
     constexpr int Width = 460;

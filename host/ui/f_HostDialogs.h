@@ -13,11 +13,24 @@
 #include "StdCtrls.h"
 #include "Timers.h"
 
+// The host's framed dialogs: the window system draws the title bar without its text,
+// so these forms write their caption into it.
+class THostDialogForm : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    void PaintCaption();
+};
+
 enum class THostMessageKind { Message, Confirm, Ask };
 
 // A message box: the text, the detail (when there is one) in a text view under it,
 // and OK (message), 确定/取消 (confirmation) or 是/否 (question).
-class TfrmHostMessage : public TForm {
+class TfrmHostMessage : public THostDialogForm {
 public:
     TfrmHostMessage(TComponent* AOwner, THostMessageKind Kind, const String& Text, const String& Detail);
 
@@ -34,7 +47,7 @@ private:
 };
 
 // The report viewer: a scrolling read-only text and one button per caption.
-class TfrmReportViewer : public TForm {
+class TfrmReportViewer : public THostDialogForm {
 public:
     TfrmReportViewer(TComponent* AOwner, const String& Text, const std::vector<String>& Buttons, const String& Title);
 
@@ -122,7 +135,7 @@ private:
 };
 
 // Chooses one entry of a list: the entry's index, or -1 when cancelled.
-class TfrmHostChooser : public TForm {
+class TfrmHostChooser : public THostDialogForm {
 public:
     TfrmHostChooser(TComponent* AOwner, const String& Title, const String& Prompt, const std::vector<String>& Items);
 

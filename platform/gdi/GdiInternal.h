@@ -42,9 +42,10 @@ BOOL GdiSetSurfaceDC(HDC hdc, uint8_t* pixels, int width, int height, int stride
 // Replaces only the system clip of a surface DC (surface coordinates; 0 = whole surface).
 BOOL GdiSetSurfaceDCVisRgn(HDC hdc, HRGN visRgn);
 
-// True once anything may have drawn through a surface DC (every drawing call, and
-// handing out its pixels with GdiGetDCSurface); reading it as a source does not count.
-BOOL GdiSurfaceDCDrawn(HDC hdc);
+// True when anything may have drawn through a DC since the last call (or since it was
+// made), and clears that: every drawing call counts, reading it as a source does not.
+// Once its pixels were handed out (GdiGetDCSurface) it stays true.
+BOOL GdiTakeSurfaceDCDrawn(HDC hdc);
 
 // The surface a DC draws into (a memory DC: its selected bitmap) and the surface
 // pixel of its device origin.

@@ -554,11 +554,15 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return SetOrigin(hdc, &DCState::brushOrg, x, y, old); }
 BOOL GetBrushOrgEx(HDC hdc, POINT* pt) { return GetOrigin(hdc, &DCState::brushOrg, pt); }
 
-COLORREF SetTextColor(HDC hdc, COLORREF v) { return ExchangeAttribute<COLORREF>(hdc, &DCState::textColor, v, CLR_INVALID); }
+COLORREF SetTextColor(HDC hdc, COLORREF v) {
+    return ExchangeAttribute<COLORREF>(hdc, &DCState::textColor, v, CLR_INVALID);
+}
 COLORREF GetTextColor(HDC hdc) { return GetAttribute<COLORREF>(hdc, &DCState::textColor, CLR_INVALID); }
 COLORREF SetBkColor(HDC hdc, COLORREF v) { return ExchangeAttribute<COLORREF>(hdc, &DCState::bkColor, v, CLR_INVALID); }
 COLORREF GetBkColor(HDC hdc) { return GetAttribute<COLORREF>(hdc, &DCState::bkColor, CLR_INVALID); }
-int SetTextCharacterExtra(HDC hdc, int v) { return ExchangeAttribute<int>(hdc, &DCState::charExtra, v, int(0x80000000)); }
+int SetTextCharacterExtra(HDC hdc, int v) {
+    return ExchangeAttribute<int>(hdc, &DCState::charExtra, v, int(0x80000000));
+}
 int GetTextCharacterExtra(HDC hdc) { return GetAttribute<int>(hdc, &DCState::charExtra, int(0x80000000)); }
 
 // An out-of-range mode is refused with 0 and leaves the DC as it was.
@@ -583,8 +587,12 @@ int SetPolyFillMode(HDC hdc, int mode) {
 }
 int GetPolyFillMode(HDC hdc) { return GetAttribute<int>(hdc, &DCState::polyFillMode, 0); }
 
-COLORREF SetDCBrushColor(HDC hdc, COLORREF c) { return ExchangeAttribute<COLORREF>(hdc, &DCState::dcBrushColor, c, CLR_INVALID); }
-COLORREF SetDCPenColor(HDC hdc, COLORREF c) { return ExchangeAttribute<COLORREF>(hdc, &DCState::dcPenColor, c, CLR_INVALID); }
+COLORREF SetDCBrushColor(HDC hdc, COLORREF c) {
+    return ExchangeAttribute<COLORREF>(hdc, &DCState::dcBrushColor, c, CLR_INVALID);
+}
+COLORREF SetDCPenColor(HDC hdc, COLORREF c) {
+    return ExchangeAttribute<COLORREF>(hdc, &DCState::dcPenColor, c, CLR_INVALID);
+}
 UINT SetTextAlign(HDC hdc, UINT v) { return ExchangeAttribute<UINT>(hdc, &DCState::textAlign, v, UINT(GDI_ERROR)); }
 UINT GetTextAlign(HDC hdc) { return GetAttribute<UINT>(hdc, &DCState::textAlign, UINT(GDI_ERROR)); }
 
@@ -1143,13 +1151,14 @@ BOOL GdiGetDCSurface(HDC hdc, GdiSurfaceView* view, POINT* origin) {
     }
     if (view) *view = v;
     if (origin) *origin = DeviceToSurfaceOffset(*dc);
-    dc->drawn = true;  // the caller may write through the pixels
+    dc->pixelsOut = true;  // the caller may write through the pixels
     return TRUE;
 }
 
-BOOL GdiSurfaceDCDrawn(HDC hdc) {
+BOOL GdiTakeSurfaceDCDrawn(HDC hdc) {
     auto dc = GetDCObj(hdc);
-    return dc && dc->drawn ? TRUE : FALSE;
+    if (!dc) return FALSE;
+    return dc->drawn.exchange(false) || dc->pixelsOut ? TRUE : FALSE;
 }
 
 BOOL GdiGetBitmapSurface(HBITMAP hbmp, GdiSurfaceView* view) {

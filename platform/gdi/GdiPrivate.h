@@ -149,7 +149,8 @@ struct DCObj : Object {
     int extW = 0, extH = 0, extStride = 0;
     POINT origin;
     std::optional<Region> visRgn;  // surface coordinates
-    std::atomic<bool> drawn{false};  // a drawing target was made of it (it may have changed)
+    std::atomic<bool> drawn{false};      // a drawing target was made of it (it may have changed)
+    std::atomic<bool> pixelsOut{false};  // its pixels were handed out: it may change at any time
     DCState st;
     std::vector<DCState> saved;
 };

@@ -35,6 +35,15 @@ struct Glyph {
     int advance = 0;  // pixels along the baseline
     int left = 0, top = 0, w = 0, h = 0;
     std::vector<uint8_t> cov;
+    std::vector<std::pair<int, int>> inked;  // per row: the columns [first, last) with coverage
+};
+
+// A laid-out run's coverage in one picture, for runs whose glyphs do not overlap: the
+// same text in the same font paints as one blend per row.
+struct RunMask {
+    int left = 0, top = 0, w = 0, h = 0;  // relative to the baseline origin
+    std::vector<uint8_t> cov;
+    std::vector<std::pair<int, int>> inked;  // per row: the columns [first, last) with coverage
 };
 
 }  // namespace
@@ -52,6 +61,8 @@ struct FontInstance {
     int aveWidth = 0, maxWidth = 0;
     int ulPos = 0, ulThick = 1, strikePos = 0;
     std::unordered_map<uint32_t, Glyph> glyphs;
+    // By characters and pen positions; nullptr for a run that is painted glyph by glyph.
+    std::unordered_map<std::u32string, std::shared_ptr<RunMask>> runs;
 };
 
 namespace {
@@ -303,6 +314,14 @@ const Glyph& GetGlyph(FontInstance& fi, uint32_t cp) {
             g.cov[size_t(y) * size_t(g.w) + size_t(x)] = v;
         }
     }
+    g.inked.assign(size_t(g.h), {0, 0});
+    for (int y = 0; y < g.h; ++y) {
+        const uint8_t* row = &g.cov[size_t(y) * size_t(g.w)];
+        int a = 0, b = g.w;
+        while (a < b && !row[a]) ++a;
+        while (b > a && !row[b - 1]) --b;
+        g.inked[size_t(y)] = {a, b};
+    }
     return g;
 }
 
@@ -352,6 +371,91 @@ inline uint32_t BlendPx(uint32_t d, uint32_t c, uint32_t a) {
     return AddSaturated(ScalePixel(c, a), ScalePixel(d, 255 - a)) & 0x00FFFFFFu;
 }
 
+// Coverage c of colour px over d, several pixels at a time (four, or eight where the
+// processor has AVX2), exactly as BlendPx, with d kept where c is 0 and px where it is 255.
+#define TEXT_INLINE inline __attribute__((always_inline))
+#if defined(__GNUC__)
+// The wide helpers are always inlined into one AVX2 function: no call passes a vector.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+template <class P, class C>
+TEXT_INLINE P Scale4(P p, C k) {
+    C rb = reinterpret_cast<C>(p & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
+    rb = (rb + (rb >> 8)) >> 8;
+    C ag = reinterpret_cast<C>((p >> 8) & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
+    ag = (ag + (ag >> 8)) >> 8;
+    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
+}
+
+template <class P, class C>
+TEXT_INLINE P AddSaturated4(P a, P b) {
+    C rb = reinterpret_cast<C>(a & 0x00FF00FFu) + reinterpret_cast<C>(b & 0x00FF00FFu);
+    rb = (rb | ((rb >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
+    C ag = reinterpret_cast<C>((a >> 8) & 0x00FF00FFu) + reinterpret_cast<C>((b >> 8) & 0x00FF00FFu);
+    ag = (ag | ((ag >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
+    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
+}
+
+template <int N>
+struct TextVec {
+    typedef uint32_t P __attribute__((vector_size(N)));
+    typedef uint16_t C __attribute__((vector_size(N)));
+    typedef uint8_t B __attribute__((vector_size(N / 4)));  // one coverage byte per pixel
+};
+
+template <int N>
+TEXT_INLINE void CoverRowT(uint32_t* d, const uint8_t* cov, int n, uint32_t px) {
+    using P = typename TextVec<N>::P;
+    using C = typename TextVec<N>::C;
+    constexpr int k = N / 4;
+    P col = P{} + px;
+    int i = 0;
+    for (; i + k <= n; i += k) {
+        typename TextVec<N>::B bytes;
+        std::memcpy(&bytes, cov + i, sizeof bytes);
+        uint64_t any = 0;
+        std::memcpy(&any, &bytes, sizeof bytes);
+        if (!any) continue;  // the gaps between strokes
+        P c = __builtin_convertvector(bytes, P);
+        P dv;
+        std::memcpy(&dv, d + i, N);
+        P inv = 255u - c;
+        P mixed = AddSaturated4<P, C>(Scale4<P, C>(col, reinterpret_cast<C>(c | (c << 16))),
+                                      Scale4<P, C>(dv, reinterpret_cast<C>(inv | (inv << 16)))) &
+                  0x00FFFFFFu;
+        P none = reinterpret_cast<P>(c == 0u), full = reinterpret_cast<P>(c == 255u);
+        dv = (none & dv) | (full & col) | (~(none | full) & mixed);
+        std::memcpy(d + i, &dv, N);
+    }
+    for (; i < n; ++i) {
+        uint8_t c = cov[i];
+        if (c) d[i] = c == 255 ? px : BlendPx(d[i], px, c);
+    }
+}
+
+void CoverRow16(uint32_t* d, const uint8_t* cov, int n, uint32_t px) { CoverRowT<16>(d, cov, n, px); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void CoverRow32(uint32_t* d, const uint8_t* cov, int n, uint32_t px) {
+    CoverRowT<32>(d, cov, n, px);
+}
+// Static initialisers may run before the processor's features were read.
+void (*const CoverRow)(uint32_t*, const uint8_t*, int, uint32_t) = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? CoverRow32 : CoverRow16;
+}();
+#else
+constexpr auto CoverRow = CoverRow16;
+#endif
+
+// Runs this long or this large are painted glyph by glyph rather than kept.
+constexpr size_t kMaxMaskedChars = 256;
+constexpr int64_t kMaxMaskPixels = 64 * 1024;
+constexpr size_t kMaxRunsPerFont = 2048;
+
+std::shared_ptr<RunMask> MakeRunMask(FontInstance& fi, const std::u32string& cps, const std::vector<int>& pen);
+
 struct Vec {
     double x, y;
 };
@@ -394,7 +498,28 @@ void PaintRun(const Target& t, const Run& run, double bx, double by, COLORREF co
     };
     if (bg && run.width > 0) quad(0, run.width, -fi.ascent, fi.descent, TargetPixel(t, bkColor));
     uint32_t cpx = TargetPixel(t, color);
-    for (size_t i = 0; i < run.cps.size(); ++i) {
+    std::shared_ptr<RunMask> mask;
+    if (fi.angle == 0 && !t.mono && run.cps.size() <= kMaxMaskedChars) {
+        std::u32string key = run.cps;
+        for (int p : run.pen) key.push_back(char32_t(uint32_t(p)));
+        auto it = fi.runs.find(key);
+        if (it != fi.runs.end()) {
+            mask = it->second;
+        } else {
+            if (fi.runs.size() >= kMaxRunsPerFont) fi.runs.clear();
+            mask = fi.runs[key] = MakeRunMask(fi, run.cps, run.pen);
+        }
+    }
+    if (mask) {
+        int ox = int(std::lround(bx)) + mask->left, oy = int(std::lround(by)) + mask->top;
+        for (int y = 0; y < mask->h; ++y) {
+            const uint8_t* cov = &mask->cov[size_t(y) * size_t(mask->w)];
+            auto [first, last] = mask->inked[size_t(y)];
+            ForSpan(t, oy + y, ox + first, ox + last,
+                    [&](uint32_t* row, int a, int b) { CoverRow(row + a, cov + (a - ox), b - a, cpx); });
+        }
+    }
+    for (size_t i = 0; i < run.cps.size() && !mask; ++i) {
         const Glyph& g = GetGlyph(fi, run.cps[i]);
         if (g.w <= 0 || g.h <= 0) continue;
         int ox = int(std::lround(bx + dir.x * run.pen[i])) + g.left;
@@ -402,16 +527,14 @@ void PaintRun(const Target& t, const Run& run, double bx, double by, COLORREF co
         for (int y = 0; y < g.h; ++y) {
             int sy = oy + y;
             const uint8_t* cov = &g.cov[size_t(y) * size_t(g.w)];
-            ForSpan(t, sy, ox, ox + g.w, [&](uint32_t* row, int a, int b) {
-                for (int x = a; x < b; ++x) {
-                    uint8_t c = cov[x - ox];
-                    if (!c) continue;
-                    if (t.mono) {
-                        if (c >= 128) row[x] = cpx;
-                    } else {
-                        row[x] = c == 255 ? cpx : BlendPx(row[x], cpx, c);
-                    }
+            auto [first, last] = g.inked[size_t(y)];
+            ForSpan(t, sy, ox + first, ox + last, [&](uint32_t* row, int a, int b) {
+                if (!t.mono) {
+                    CoverRow(row + a, cov + (a - ox), b - a, cpx);
+                    return;
                 }
+                for (int x = a; x < b; ++x)
+                    if (cov[x - ox] >= 128) row[x] = cpx;
             });
         }
     }
@@ -422,6 +545,48 @@ void PaintRun(const Target& t, const Run& run, double bx, double by, COLORREF co
         int b = a + GetGlyph(fi, run.cps[size_t(run.underlineIndex)]).advance;
         quad(a, b, fi.ulPos, fi.ulPos + fi.ulThick, cpx);
     }
+}
+
+std::shared_ptr<RunMask> MakeRunMask(FontInstance& fi, const std::u32string& cps, const std::vector<int>& pen) {
+    int64_t l = 0, tp = 0, r = 0, b = 0;
+    bool any = false;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const Glyph& g = GetGlyph(fi, cps[i]);
+        if (g.w <= 0 || g.h <= 0) continue;
+        int64_t gl = int64_t(pen[i]) + g.left, gt = -int64_t(g.top);
+        if (!any) l = gl, tp = gt, r = gl + g.w, b = gt + g.h;
+        l = std::min(l, gl), tp = std::min(tp, gt), r = std::max(r, gl + g.w), b = std::max(b, gt + g.h);
+        any = true;
+    }
+    if (!any || (r - l) * (b - tp) > kMaxMaskPixels) return nullptr;
+    auto m = std::make_shared<RunMask>();
+    m->left = int(l);
+    m->top = int(tp);
+    m->w = int(r - l);
+    m->h = int(b - tp);
+    m->cov.assign(size_t(m->w) * size_t(m->h), 0);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const Glyph& g = GetGlyph(fi, cps[i]);
+        if (g.w <= 0 || g.h <= 0) continue;
+        int gx = pen[i] + g.left - m->left, gy = -g.top - m->top;
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x) {
+                uint8_t c = g.cov[size_t(y) * size_t(g.w) + size_t(x)];
+                if (!c) continue;
+                uint8_t& d = m->cov[size_t(gy + y) * size_t(m->w) + size_t(gx + x)];
+                if (d) return nullptr;  // glyphs that overlap blend one over the other
+                d = c;
+            }
+    }
+    m->inked.assign(size_t(m->h), {0, 0});
+    for (int y = 0; y < m->h; ++y) {
+        const uint8_t* row = &m->cov[size_t(y) * size_t(m->w)];
+        int a = 0, e = m->w;
+        while (a < e && !row[a]) ++a;
+        while (e > a && !row[e - 1]) --e;
+        m->inked[size_t(y)] = {a, e};
+    }
+    return m;
 }
 
 bool CountBytes(const char* text, int count, size_t* n) {

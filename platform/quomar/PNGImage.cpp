@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Owned.h"
 #include "Pictures.h"
 
 namespace {
@@ -292,30 +293,25 @@ void TPNGObject::Draw(TCanvas* ACanvas, const TRect& R) {
     std::vector<Byte> scaled(size_t(W) * size_t(H) * 4);
     ScalePlanes(FPixels.data(), FAlpha.data(), FHeader.Width, Rect(0, 0, FHeader.Width, FHeader.Height),
                 scaled.data(), W, H);
-    TBitmap* buf = New<TBitmap>();
-    try {
-        buf->SetPixelFormat(pf32bit);
-        buf->SetSize(vis.Width(), vis.Height());
-        for (int y = 0; y < vis.Height(); ++y) {
-            Byte* row = static_cast<Byte*>(buf->GetScanLine(y));
-            for (int x = 0; x < vis.Width(); ++x) {
-                const Byte* s = &scaled[(size_t(y + vis.top - R.top) * W + size_t(x + vis.left - R.left)) * 4];
-                unsigned a = s[3];
-                row[x * 4 + 0] = Byte((s[0] * a + 127) / 255);
-                row[x * 4 + 1] = Byte((s[1] * a + 127) / 255);
-                row[x * 4 + 2] = Byte((s[2] * a + 127) / 255);
-                row[x * 4 + 3] = Byte(a);
-            }
+    TOwned<TBitmap> bufHeld(New<TBitmap>());
+    TBitmap* buf = bufHeld.get();
+    buf->SetPixelFormat(pf32bit);
+    buf->SetSize(vis.Width(), vis.Height());
+    for (int y = 0; y < vis.Height(); ++y) {
+        Byte* row = static_cast<Byte*>(buf->GetScanLine(y));
+        for (int x = 0; x < vis.Width(); ++x) {
+            const Byte* s = &scaled[(size_t(y + vis.top - R.top) * W + size_t(x + vis.left - R.left)) * 4];
+            unsigned a = s[3];
+            row[x * 4 + 0] = Byte((s[0] * a + 127) / 255);
+            row[x * 4 + 1] = Byte((s[1] * a + 127) / 255);
+            row[x * 4 + 2] = Byte((s[2] * a + 127) / 255);
+            row[x * 4 + 3] = Byte(a);
         }
-        BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        HDC src = buf->GetCanvas()->GetHandle();
-        AlphaBlend(ACanvas->GetHandle(), vis.left, vis.top, vis.Width(), vis.Height(), src, 0, 0, vis.Width(),
-                   vis.Height(), bf);
-    } catch (...) {
-        buf->Free();
-        throw;
     }
-    buf->Free();
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    HDC src = buf->GetCanvas()->GetHandle();
+    AlphaBlend(ACanvas->GetHandle(), vis.left, vis.top, vis.Width(), vis.Height(), src, 0, 0, vis.Width(),
+               vis.Height(), bf);
 }
 
 void TPNGObject::LoadFromStream(TStream* Stream) {

@@ -14,12 +14,24 @@ TModalSpeedButton::TModalSpeedButton(TComponent* AOwner) : TGraphicControl(AOwne
 
 TModalSpeedButton::~TModalSpeedButton() { FGlyph->Free(); }
 
-void TModalSpeedButton::SetButtonStyle(Byte Value) { SetField(FButtonStyle, Value, [this] { Invalidate(); }); }
-void TModalSpeedButton::SetDownColor(TColor Value) { SetField(FDownColor, Value, [this] { Invalidate(); }); }
-void TModalSpeedButton::SetHotTrackColor(TColor Value) { SetField(FHotTrackColor, Value, [this] { Invalidate(); }); }
-void TModalSpeedButton::SetLightColor(TColor Value) { SetField(FLightColor, Value, [this] { Invalidate(); }); }
-void TModalSpeedButton::SetShadowColor(TColor Value) { SetField(FShadowColor, Value, [this] { Invalidate(); }); }
-void TModalSpeedButton::SetToggled(bool Value) { SetField(FToggled, Value, [this] { Invalidate(); }); }
+void TModalSpeedButton::SetButtonStyle(Byte Value) {
+    SetField(FButtonStyle, Value, [this] { Invalidate(); });
+}
+void TModalSpeedButton::SetDownColor(TColor Value) {
+    SetField(FDownColor, Value, [this] { Invalidate(); });
+}
+void TModalSpeedButton::SetHotTrackColor(TColor Value) {
+    SetField(FHotTrackColor, Value, [this] { Invalidate(); });
+}
+void TModalSpeedButton::SetLightColor(TColor Value) {
+    SetField(FLightColor, Value, [this] { Invalidate(); });
+}
+void TModalSpeedButton::SetShadowColor(TColor Value) {
+    SetField(FShadowColor, Value, [this] { Invalidate(); });
+}
+void TModalSpeedButton::SetToggled(bool Value) {
+    SetField(FToggled, Value, [this] { Invalidate(); });
+}
 
 void TModalSpeedButton::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 

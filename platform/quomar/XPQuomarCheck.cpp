@@ -38,13 +38,27 @@ void TXPQuomarCustomCheck::KeyPress(char& Key) {
     }
 }
 
-void TXPQuomarCustomCheck::SetAlignment(TAlignment Value) { SetField(FAlignment, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetInnerColor(TColor Value) { SetField(FInnerColor, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetMouseOutInnerColor(TColor Value) { SetField(FMouseOutInnerColor, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetHookColor(TColor Value) { SetField(FHookColor, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetBorderColor(TColor Value) { SetField(FBorderColor, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetMouseInBorderColor(TColor Value) { SetField(FMouseInBorderColor, Value, [this] { Invalidate(); }); }
-void TXPQuomarCustomCheck::SetTransparent(bool Value) { SetField(FTransparent, Value, [this] { Invalidate(); }); }
+void TXPQuomarCustomCheck::SetAlignment(TAlignment Value) {
+    SetField(FAlignment, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetInnerColor(TColor Value) {
+    SetField(FInnerColor, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetMouseOutInnerColor(TColor Value) {
+    SetField(FMouseOutInnerColor, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetHookColor(TColor Value) {
+    SetField(FHookColor, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetBorderColor(TColor Value) {
+    SetField(FBorderColor, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetMouseInBorderColor(TColor Value) {
+    SetField(FMouseInBorderColor, Value, [this] { Invalidate(); });
+}
+void TXPQuomarCustomCheck::SetTransparent(bool Value) {
+    SetField(FTransparent, Value, [this] { Invalidate(); });
+}
 
 void TXPQuomarCustomCheck::SetThumbWidth(int Value) {
     Value = std::clamp(Value, 7, 64);

@@ -2,17 +2,12 @@
 #pragma once
 
 #include "Classes.h"
+#include "Owned.h"
 
 // The stream lives just for the call and is freed however `use` ends, as the
 // original's try/finally around LoadFromFile and SaveToFile did.
 template <class Use>
 void UsingFileStream(const String& FileName, Word Mode, Use&& use) {
-    TFileStream* stream = New<TFileStream>(FileName, Mode);
-    try {
-        use(stream);
-    } catch (...) {
-        stream->Free();
-        throw;
-    }
-    stream->Free();
+    auto stream = MakeOwned<TFileStream>(FileName, Mode);
+    use(stream.get());
 }

@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "ClassesInternal.h"
+#include "Owned.h"
 #include "SysUtils.h"
 
 namespace {
@@ -157,46 +158,37 @@ int TStrings::AddObject(const String& S, TObject* AObject) {
 void TStrings::AddStrings(TStrings* Strings) {
     if (!Strings) return;
     BeginUpdate();
-    try {
+    {
+        auto undo = Finally([&] { EndUpdate(); });
         const int n = Strings->GetCount();
         for (int i = 0; i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
     BeginUpdate();
-    try {
+    {
+        auto undo = Finally([&] { EndUpdate(); });
         String s = Get(Index1);
         TObject* o = GetObject(Index1);
         Put(Index1, Get(Index2));
         PutObject(Index1, GetObject(Index2));
         Put(Index2, s);
         PutObject(Index2, o);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 void TStrings::Move(int CurIndex, int NewIndex) {
     if (CurIndex == NewIndex) return;
     BeginUpdate();
-    try {
+    {
+        auto undo = Finally([&] { EndUpdate(); });
         String s = Get(CurIndex);
         TObject* o = GetObject(CurIndex);
         CheckIndex(NewIndex, GetCount());
         Delete(CurIndex);
         InsertObject(NewIndex, s, o);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 void TStrings::CheckIndex(int Index, int Limit) const {
@@ -246,7 +238,8 @@ String TStrings::GetTextStr() const {
 
 void TStrings::SetTextStr(const String& Value) {
     BeginUpdate();
-    try {
+    {
+        auto undo = Finally([&] { EndUpdate(); });
         Clear();
         size_t p = 0;
         const size_t n = Value.size();
@@ -257,11 +250,7 @@ void TStrings::SetTextStr(const String& Value) {
             if (p < n && Value[p] == '\r') ++p;
             if (p < n && Value[p] == '\n') ++p;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 String TStrings::BuildDelimited(char delimiter, char quoteChar) const {
@@ -294,50 +283,45 @@ String TStrings::BuildDelimited(char delimiter, char quoteChar) const {
 void TStrings::ParseDelimited(const String& Value, char delimiter, char quoteChar) {
     auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
     BeginUpdate();
-    try {
-        Clear();
-        const size_t n = Value.size();
-        size_t p = 0;
-        while (p < n && blank(Value[p])) ++p;
-        while (p < n) {
-            String s;
-            if (Value[p] == quoteChar) {
-                // Up to the closing quote; a doubled quote stands for one. An unclosed
-                // quote runs to the end of the text.
-                ++p;
-                while (p < n) {
-                    if (Value[p] == quoteChar) {
-                        if (p + 1 < n && Value[p + 1] == quoteChar) {
-                            s += quoteChar;
-                            p += 2;
-                            continue;
-                        }
-                        ++p;
-                        break;
+    auto done = Finally([&] { EndUpdate(); });
+    Clear();
+    const size_t n = Value.size();
+    size_t p = 0;
+    while (p < n && blank(Value[p])) ++p;
+    while (p < n) {
+        String s;
+        if (Value[p] == quoteChar) {
+            // Up to the closing quote; a doubled quote stands for one. An unclosed
+            // quote runs to the end of the text.
+            ++p;
+            while (p < n) {
+                if (Value[p] == quoteChar) {
+                    if (p + 1 < n && Value[p + 1] == quoteChar) {
+                        s += quoteChar;
+                        p += 2;
+                        continue;
                     }
-                    s += Value[p++];
-                }
-            } else {
-                size_t start = p;
-                while (p < n && static_cast<unsigned char>(Value[p]) > ' ' && Value[p] != delimiter) ++p;
-                s = Value.substr(start, p - start);
-            }
-            Add(s);
-            while (p < n && blank(Value[p])) ++p;
-            if (p < n && Value[p] == delimiter) {
-                if (p + 1 == n) Add(String());
-                do
                     ++p;
-                while (p < n && blank(Value[p]));
-            } else if (p < n && Value[p] == '\0') {
-                ++p;  // a stray NUL separates like a blank instead of stopping the scan
+                    break;
+                }
+                s += Value[p++];
             }
+        } else {
+            size_t start = p;
+            while (p < n && static_cast<unsigned char>(Value[p]) > ' ' && Value[p] != delimiter) ++p;
+            s = Value.substr(start, p - start);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(s);
+        while (p < n && blank(Value[p])) ++p;
+        if (p < n && Value[p] == delimiter) {
+            if (p + 1 == n) Add(String());
+            do
+                ++p;
+            while (p < n && blank(Value[p]));
+        } else if (p < n && Value[p] == '\0') {
+            ++p;  // a stray NUL separates like a blank instead of stopping the scan
+        }
     }
-    EndUpdate();
 }
 
 String TStrings::GetDelimitedText() const { return BuildDelimited(FDelimiter, FQuoteChar); }
@@ -404,17 +388,14 @@ void TStrings::Assign(TPersistent* Source) {
     if (auto* src = dynamic_cast<TStrings*>(Source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
+        {
+            auto undo = Finally([&] { EndUpdate(); });
             Clear();
             FDelimiter = src->FDelimiter;
             FQuoteChar = src->FQuoteChar;
             FNameValueSeparator = src->FNameValueSeparator;
             AddStrings(src);
-        } catch (...) {
-            EndUpdate();
-            throw;
         }
-        EndUpdate();
         return;
     }
     TPersistent::Assign(Source);
@@ -424,7 +405,8 @@ int TStrings::CompareStrings(const String& S1, const String& S2) const { return 
 
 void TStrings::LoadFromStream(TStream* Stream) {
     BeginUpdate();
-    try {
+    {
+        auto undo = Finally([&] { EndUpdate(); });
         Int64 size = Stream->GetSize() - Stream->GetPosition();
         String s;
         if (size > 0) {
@@ -432,11 +414,7 @@ void TStrings::LoadFromStream(TStream* Stream) {
             s.resize(static_cast<size_t>(std::max<Int64>(0, Stream->Read(s.data(), size))));
         }
         SetTextStr(s);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 void TStrings::SaveToStream(TStream* Stream) {

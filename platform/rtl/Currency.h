@@ -111,7 +111,7 @@ bool TryStrToCurr(const String& s, Currency& out, const TFormatSettings& fs);
 Currency StrToCurrDef(const String& s, Currency def);
 Currency StrToCurrDef(const String& s, Currency def, const TFormatSettings& fs);
 
-// The screens' amount texts (Parts 4.108, 4.110): trim, convert with the locale's
+// The editors' amount texts: trim, convert with the locale's
 // number rules, 0 for a text that is not a number, to the nearest 1/10000 with a half
 // to the even neighbour (exactly, from the decimal text). A number outside the
 // Currency range raises EConvertError (it does not wrap and is not taken as 0).

@@ -1,8 +1,8 @@
 // What must end on every path, held so that it does: a component in a TOwned<T>
 // (ended with Free(): BeforeDestruction, then delete), a step that undoes a change in
-// a Finally (the try/finally of the original). Both run when the holder leaves scope,
-// normally or by an exception, so no code frees or restores in a catch block and
-// throws again. What an owner component frees is never put in a TOwned: the owner
+// a Finally (the try/finally of the original), a roll-back that only a failure needs
+// in an OnFailure. They run when the holder leaves scope, so no code frees or restores
+// in a catch block and throws again. What an owner component frees is never put in a TOwned: the owner
 // would free it a second time.
 #pragma once
 
@@ -55,4 +55,30 @@ private:
 template <class F>
 [[nodiscard]] TFinally<F> Finally(F Undo) {
     return TFinally<F>(std::move(Undo));
+}
+
+// Runs Undo only when the scope is left by an exception: the roll-back of a change that
+// stays when the step succeeds. A failure of Undo itself is dropped (the first one goes on).
+template <class F>
+class TOnFailure {
+public:
+    explicit TOnFailure(F Undo) : FUndo(std::move(Undo)), FUnwinding(std::uncaught_exceptions()) {}
+    TOnFailure(const TOnFailure&) = delete;
+    TOnFailure& operator=(const TOnFailure&) = delete;
+    ~TOnFailure() {
+        if (std::uncaught_exceptions() == FUnwinding) return;
+        try {
+            FUndo();
+        } catch (...) {  // the first failure is the one the caller hears of
+        }
+    }
+
+private:
+    F FUndo;
+    int FUnwinding;
+};
+
+template <class F>
+[[nodiscard]] TOnFailure<F> OnFailure(F Undo) {
+    return TOnFailure<F>(std::move(Undo));
 }

@@ -350,6 +350,20 @@ Int64 StrToInt64Def(const String& s, Int64 def) {
 
 bool TryStrToInt64(const String& s, Int64& out) { return ParseInt(s, 64, out); }
 
+bool TryStrToUInt(const String& s, Cardinal& out) {
+    // Read at 64 bits, so that 32-bit hexadecimal is not taken as a two's complement.
+    Int64 v;
+    if (!ParseInt(s, 64, v) || v < 0 || v > 0xFFFFFFFFll) return false;
+    out = static_cast<Cardinal>(v);
+    return true;
+}
+
+Cardinal StrToUInt(const String& s) {
+    Cardinal v;
+    if (!TryStrToUInt(s, v)) RaiseInt(s);
+    return v;
+}
+
 String FloatToStr(double value) { return FloatToStrF(value, ffGeneral, 15, 0, FormatSettings); }
 String FloatToStr(double value, const TFormatSettings& fs) { return FloatToStrF(value, ffGeneral, 15, 0, fs); }
 

@@ -133,6 +133,10 @@ bool TryStrToInt(const String& s, Integer& out);
 Int64 StrToInt64(const String& s);
 Int64 StrToInt64Def(const String& s, Int64 def);
 bool TryStrToInt64(const String& s, Int64& out);
+// The same rules for 0..4294967295 (hexadecimal too: "$FFFFFFFF" is 4294967295);
+// a negative number or one past the range raises EConvertError as StrToInt does.
+Cardinal StrToUInt(const String& s);
+bool TryStrToUInt(const String& s, Cardinal& out);
 
 // General format with 15 significant digits (fixed when the value has at most 15
 // integer digits and is at least 0.0001 in magnitude, otherwise "d.dddE+dd" style

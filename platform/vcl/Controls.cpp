@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "FormsImpl.h"
+#include "Owned.h"
 
 namespace {
 
@@ -819,13 +820,10 @@ void TWinControl::CreateWnd() {
         if (!RegisterClass(&wc)) throw EOutOfResources("Cannot register the window class " + params.WinClassName);
     }
     GCreationControl = this;
-    try {
+    {
+        auto undo = Finally([&] { GCreationControl = nullptr; });
         CreateWindowHandle(params);
-    } catch (...) {
-        GCreationControl = nullptr;
-        throw;
     }
-    GCreationControl = nullptr;
     if (!FHandle) throw EOutOfResources("Error creating window for " + ClassName());
 }
 
@@ -1379,12 +1377,8 @@ void TWinControl::UpdateShowing() {
     }
     if (FHandle && FShowing != show) {
         FShowing = show;
-        try {
-            Perform(CM_SHOWINGCHANGED, 0, 0);
-        } catch (...) {
-            FShowing = !show;
-            throw;
-        }
+        auto rollback = OnFailure([&] { FShowing = !show; });
+        Perform(CM_SHOWINGCHANGED, 0, 0);
     }
 }
 
@@ -1525,15 +1519,13 @@ void TWinControl::AlignControl(TControl* AControl) {
     }
     DisableAlign();
     TRect r = GetClientRect();
-    try {
+    {
+        auto undo = Finally([&] {
+            FControlState.Exclude(csAlignmentNeeded);
+            --FAlignLevel;
+        });
         AlignControls(AControl, r);
-    } catch (...) {
-        FControlState.Exclude(csAlignmentNeeded);
-        --FAlignLevel;
-        throw;
     }
-    FControlState.Exclude(csAlignmentNeeded);
-    --FAlignLevel;
     if (FControlState.Contains(csAlignmentNeeded)) Realign();
 }
 
@@ -1581,13 +1573,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
                         nt = c->FAnchorRules.y * ph / c->FOriginalParentSize.y - nh / 2;
                     }
                     c->FAnchorMove = true;
-                    try {
+                    {
+                        auto undo = Finally([&] { c->FAnchorMove = false; });
                         c->SetBounds(nl, nt, nw, nh);
-                    } catch (...) {
-                        c->FAnchorMove = false;
-                        throw;
                     }
-                    c->FAnchorMove = false;
                 }
                 if (a == alNone) return;
             }
@@ -1615,13 +1604,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
                 default: break;
             }
             c->FAnchorMove = true;
-            try {
+            {
+                auto undo = Finally([&] { c->FAnchorMove = false; });
                 c->SetBounds(nl, nt, nw, nh);
-            } catch (...) {
-                c->FAnchorMove = false;
-                throw;
             }
-            c->FAnchorMove = false;
             // The control may not have taken the size offered.
             if (c->FWidth != nw || c->FHeight != nh) {
                 switch (a) {
@@ -1696,14 +1682,11 @@ void TWinControl::CMDockClient(TMessage& Message) {
     TControl* c = reinterpret_cast<TControl*>(Message.WParam);
     if (!c) return;
     FControlState.Include(csDocking);
-    try {
+    {
+        auto undo = Finally([&] { FControlState.Exclude(csDocking); });
         c->SetParent(this);
         if (FDockManager) FDockManager->InsertControl(c, static_cast<TAlign>(Message.LParam), nullptr);
-    } catch (...) {
-        FControlState.Exclude(csDocking);
-        throw;
     }
-    FControlState.Exclude(csDocking);
     Message.Result = 1;
 }
 
@@ -1806,15 +1789,13 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
 void PaintThroughCanvas(TCanvas* Canvas, HDC DC, const std::function<void()>& Paint) {
     Canvas->Lock();
     Canvas->SetHandle(DC);
-    try {
+    {
+        auto undo = Finally([&] {
+            Canvas->SetHandle(0);
+            Canvas->Unlock();
+        });
         Paint();
-    } catch (...) {
-        Canvas->SetHandle(0);
-        Canvas->Unlock();
-        throw;
     }
-    Canvas->SetHandle(0);
-    Canvas->Unlock();
 }
 
 TCustomControl::~TCustomControl() { delete FCanvas; }
@@ -1846,15 +1827,13 @@ void TGraphicControl::WMPaint(TMessage& Message) {
     if (!dc) return;
     FCanvas->Lock();
     FCanvas->SetHandle(dc);
-    try {
+    {
+        auto undo = Finally([&] {
+            FCanvas->SetHandle(0);
+            FCanvas->Unlock();
+        });
         Paint();
-    } catch (...) {
-        FCanvas->SetHandle(0);
-        FCanvas->Unlock();
-        throw;
     }
-    FCanvas->SetHandle(0);
-    FCanvas->Unlock();
 }
 
 TCustomFrame::TCustomFrame(TComponent* AOwner) : TCustomControl(AOwner) {

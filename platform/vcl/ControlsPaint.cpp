@@ -1,7 +1,9 @@
 // Painting of windowed controls: the WM_PAINT cycle, the double-buffered path,
 // children without windows, PaintTo, and the window system's painting calls.
 #include "Controls.h"
+#include "DCGuard.h"
 #include "FormsImpl.h"
+#include "Owned.h"
 #include "WinGdi.h"
 
 void VclInvalidateRect(HWND Wnd, const TRect* Rect, bool Erase) {
@@ -55,12 +57,11 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         if (!(c->FVisible || c->IsDesigning())) continue;
         TRect r = c->GetBoundsRect();
         if (!RectVisible(DC, &r)) continue;
-        int saved = SaveDC(DC);
+        TSavedDC saved(DC);
         POINT old;
         OffsetViewportOrgEx(DC, c->FLeft, c->FTop, &old);
         IntersectClipRect(DC, 0, 0, c->FWidth, c->FHeight);
         c->Perform(WM_PAINT, static_cast<WPARAM>(DC), 0);
-        RestoreDC(DC, saved);
     }
     // A dock site's manager paints the grabbers of its clients over the rest.
     if (FDockSite && FUseDockManager && FDockManager) FDockManager->PaintSite(DC);
@@ -75,52 +76,39 @@ void TWinControl::PaintHandler(TMessage& Message) {
         if (own) VclEndPaint(FHandle, cycle);
         return;
     }
-    try {
-        if (FControls.empty()) {
-            PaintWindow(dc);
-        } else {
-            int saved = SaveDC(dc);
-            int clip = SIMPLEREGION;
-            for (TControl* c : FControls) {
-                if ((c->FVisible || c->IsDesigning()) && c->FControlStyle.Contains(csOpaque)) {
-                    clip = ExcludeClipRect(dc, c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
-                    if (clip == NULLREGION) break;
-                }
-            }
-            if (clip != NULLREGION) PaintWindow(dc);
-            RestoreDC(dc, saved);
-        }
-        PaintControls(dc, nullptr);
-    } catch (...) {
+    auto end = Finally([&] {
         if (own) VclEndPaint(FHandle, cycle);
-        throw;
+    });
+    if (FControls.empty()) {
+        PaintWindow(dc);
+    } else {
+        TSavedDC saved(dc);
+        int clip = SIMPLEREGION;
+        for (TControl* c : FControls) {
+            if ((c->FVisible || c->IsDesigning()) && c->FControlStyle.Contains(csOpaque)) {
+                clip = ExcludeClipRect(dc, c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
+                if (clip == NULLREGION) break;
+            }
+        }
+        if (clip != NULLREGION) PaintWindow(dc);
     }
-    if (own) VclEndPaint(FHandle, cycle);
+    PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintBuffered(HDC DC, const TRect& Area) {
     TRect cr = GetClientRect();
     if (cr.right <= 0 || cr.bottom <= 0) return;
     HDC screen = VclGetDC(0);
-    HBITMAP bmp = CreateCompatibleBitmap(screen ? screen : DC, cr.right, cr.bottom);
+    TGdiObject bmp(CreateCompatibleBitmap(screen ? screen : DC, cr.right, cr.bottom));
     if (screen) VclReleaseDC(0, screen);
-    HDC mem = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    try {
-        Perform(WM_ERASEBKGND, static_cast<WPARAM>(mem), static_cast<LPARAM>(mem));
-        TMessage m{WM_PAINT, static_cast<WPARAM>(mem), 0, 0};
-        PaintHandler(m);
-        (void)Area;
-        BitBlt(DC, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
-    } catch (...) {
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(bmp);
-        throw;
-    }
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
+    TMemoryDC memDC;
+    HDC mem = memDC.Dc();
+    TSelectObject selected(mem, bmp.Get());
+    Perform(WM_ERASEBKGND, static_cast<WPARAM>(mem), static_cast<LPARAM>(mem));
+    TMessage m{WM_PAINT, static_cast<WPARAM>(mem), 0, 0};
+    PaintHandler(m);
+    (void)Area;
+    BitBlt(DC, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
 }
 
 void TWinControl::WMPaint(TMessage& Message) {
@@ -134,38 +122,24 @@ void TWinControl::WMPaint(TMessage& Message) {
     }
     TPaintCycle cycle;
     HDC dc = VclBeginPaint(FHandle, cycle);
-    if (dc) {
-        try {
-            PaintBuffered(dc, cycle.Area);
-        } catch (...) {
-            VclEndPaint(FHandle, cycle);
-            throw;
-        }
-    }
-    VclEndPaint(FHandle, cycle);
+    auto end = Finally([&] { VclEndPaint(FHandle, cycle); });
+    if (dc) PaintBuffered(dc, cycle.Area);
 }
 
 void TWinControl::PaintTo(HDC DC, int X, int Y) {
     if (!DC) return;
     FControlState.Include(csPaintCopy);
-    int saved = SaveDC(DC);
-    try {
-        POINT old;
-        OffsetViewportOrgEx(DC, X, Y, &old);
-        TRect cr = GetClientRect();
-        IntersectClipRect(DC, 0, 0, cr.right, cr.bottom);
-        Perform(WM_ERASEBKGND, static_cast<WPARAM>(DC), 0);
-        TMessage m{WM_PAINT, static_cast<WPARAM>(DC), 0, 0};
-        PaintHandler(m);
-        for (TWinControl* w : FWinControls) {
-            if (!w->FVisible) continue;
-            w->PaintTo(DC, w->FLeft, w->FTop);
-        }
-    } catch (...) {
-        RestoreDC(DC, saved);
-        FControlState.Exclude(csPaintCopy);
-        throw;
+    auto done = Finally([&] { FControlState.Exclude(csPaintCopy); });
+    TSavedDC saved(DC);
+    POINT old;
+    OffsetViewportOrgEx(DC, X, Y, &old);
+    TRect cr = GetClientRect();
+    IntersectClipRect(DC, 0, 0, cr.right, cr.bottom);
+    Perform(WM_ERASEBKGND, static_cast<WPARAM>(DC), 0);
+    TMessage m{WM_PAINT, static_cast<WPARAM>(DC), 0, 0};
+    PaintHandler(m);
+    for (TWinControl* w : FWinControls) {
+        if (!w->FVisible) continue;
+        w->PaintTo(DC, w->FLeft, w->FTop);
     }
-    RestoreDC(DC, saved);
-    FControlState.Exclude(csPaintCopy);
 }

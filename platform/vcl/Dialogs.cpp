@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Owned.h"
 #include "SysUtils.h"
 #include "WinGdi.h"
 
@@ -87,58 +88,55 @@ private:
 
 TCustomForm* BuildMessageForm(const String& Msg, const String& Caption, TMsgDlgType DlgType,
                               const std::vector<TMsgDlgBtn>& Buttons, int DefaultIndex) {
-    TForm* f = New<TForm>(nullptr);
-    try {
-        f->SetBorderStyle(bsDialog);
-        f->SetPosition(poScreenCenter);
-        f->SetColor(clBtnFace);
-        DialogFont(f->GetFont());
-        f->SetCaption(Caption);
-        TLabel* text = New<TLabel>(f);
-        text->SetName("Message");
-        text->SetParent(f);
-        text->SetWordWrap(true);
-        text->SetBounds(0, 0, 360, 13);
-        text->SetCaption(Msg);
-        int iconW = DlgType == mtCustom ? 0 : 32 + 12;
-        int textW = std::max(text->GetWidth(), 60);
-        int textH = std::max(text->GetHeight(), 32);
-        if (iconW) {
-            auto* icon = New<TMessageIcon>(f, DlgType);
-            icon->SetName("Image");
-            icon->SetParent(f);
-            icon->SetBounds(12, 12, 32, 32);
-        }
-        text->SetBounds(12 + iconW, 12 + (textH - text->GetHeight()) / 2, text->GetWidth(), text->GetHeight());
-        int n = static_cast<int>(Buttons.size());
-        int bw = 75, bh = 25, gap = 8;
-        int buttonsW = n * bw + (n - 1) * gap;
-        int clientW = std::max(12 + iconW + textW + 12, buttonsW + 24);
-        int top = 12 + textH + 16;
-        int x = (clientW - buttonsW) / 2;
-        bool hasCancel = std::find(Buttons.begin(), Buttons.end(), mbCancel) != Buttons.end();
-        for (int i = 0; i < n; ++i) {
-            TMsgDlgBtn b = Buttons[static_cast<size_t>(i)];
-            TButton* btn = New<TButton>(f);
-            btn->SetName(ButtonName(b));
-            btn->SetParent(f);
-            btn->SetCaption(ButtonCaption(b));
-            btn->SetModalResult(ButtonResult(b));
-            btn->SetBounds(x, top, bw, bh);
-            btn->SetTabOrder(i);
-            if (i == DefaultIndex) {
-                btn->SetDefault(true);
-                f->SetActiveControl(btn);
-            }
-            if (b == mbCancel || (!hasCancel && (b == mbNo || (n == 1 && b == mbOK)))) btn->SetCancel(true);
-            x += bw + gap;
-        }
-        f->SetClientSize(clientW, top + bh + 12);
-    } catch (...) {
-        f->Free();
-        throw;
+    // Freed when building it fails; the caller's once it is built.
+    auto held = MakeOwned<TForm>(nullptr);
+    TForm* f = held.get();
+    f->SetBorderStyle(bsDialog);
+    f->SetPosition(poScreenCenter);
+    f->SetColor(clBtnFace);
+    DialogFont(f->GetFont());
+    f->SetCaption(Caption);
+    TLabel* text = New<TLabel>(f);
+    text->SetName("Message");
+    text->SetParent(f);
+    text->SetWordWrap(true);
+    text->SetBounds(0, 0, 360, 13);
+    text->SetCaption(Msg);
+    int iconW = DlgType == mtCustom ? 0 : 32 + 12;
+    int textW = std::max(text->GetWidth(), 60);
+    int textH = std::max(text->GetHeight(), 32);
+    if (iconW) {
+        auto* icon = New<TMessageIcon>(f, DlgType);
+        icon->SetName("Image");
+        icon->SetParent(f);
+        icon->SetBounds(12, 12, 32, 32);
     }
-    return f;
+    text->SetBounds(12 + iconW, 12 + (textH - text->GetHeight()) / 2, text->GetWidth(), text->GetHeight());
+    int n = static_cast<int>(Buttons.size());
+    int bw = 75, bh = 25, gap = 8;
+    int buttonsW = n * bw + (n - 1) * gap;
+    int clientW = std::max(12 + iconW + textW + 12, buttonsW + 24);
+    int top = 12 + textH + 16;
+    int x = (clientW - buttonsW) / 2;
+    bool hasCancel = std::find(Buttons.begin(), Buttons.end(), mbCancel) != Buttons.end();
+    for (int i = 0; i < n; ++i) {
+        TMsgDlgBtn b = Buttons[static_cast<size_t>(i)];
+        TButton* btn = New<TButton>(f);
+        btn->SetName(ButtonName(b));
+        btn->SetParent(f);
+        btn->SetCaption(ButtonCaption(b));
+        btn->SetModalResult(ButtonResult(b));
+        btn->SetBounds(x, top, bw, bh);
+        btn->SetTabOrder(i);
+        if (i == DefaultIndex) {
+            btn->SetDefault(true);
+            f->SetActiveControl(btn);
+        }
+        if (b == mbCancel || (!hasCancel && (b == mbNo || (n == 1 && b == mbOK)))) btn->SetCancel(true);
+        x += bw + gap;
+    }
+    f->SetClientSize(clientW, top + bh + 12);
+    return held.release();
 }
 
 std::vector<TMsgDlgBtn> ButtonList(TMsgDlgButtons Buttons) {
@@ -157,15 +155,8 @@ TModalResult RunDialog(TCustomForm* F) {
 
 // The message boxes own their form: it is freed however the modal loop ends.
 TModalResult RunAndFree(TCustomForm* F) {
-    TModalResult r;
-    try {
-        r = RunDialog(F);
-    } catch (...) {
-        F->Free();
-        throw;
-    }
-    F->Free();
-    return r;
+    TOwned<TCustomForm> held(F);
+    return RunDialog(F);
 }
 
 }  // namespace
@@ -464,10 +455,12 @@ TOpenDialog::~TOpenDialog() { delete FFiles; }
 
 bool TOpenDialog::Execute() {
     if (FForm) return false;  // already showing
-    TFileDialogForm* f = New<TFileDialogForm>(nullptr, this, IsSaveDialog());
+    auto held = MakeOwned<TFileDialogForm>(nullptr, this, IsSaveDialog());
+    TFileDialogForm* f = held.get();
     FForm = f;
     bool ok = false;
-    try {
+    {
+        auto undo = Finally([&] { FForm = nullptr; });  // before the form goes
         String folder = FInitialDir;
         if (folder.empty() || !DirectoryExists(folder)) folder = ExtractFilePath(FFileName);
         if (folder.empty() || !DirectoryExists(folder)) folder = FileDialogStartFolder();
@@ -485,12 +478,6 @@ bool TOpenDialog::Execute() {
             FFilterIndex = f->lstFilter->GetItemIndex() + 1;
             if (FFilterIndex < 1) FFilterIndex = 1;
         }
-    } catch (...) {
-        FForm = nullptr;
-        f->Free();
-        throw;
     }
-    FForm = nullptr;
-    f->Free();
     return ok;
 }

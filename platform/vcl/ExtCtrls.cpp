@@ -1,7 +1,9 @@
 #include "ExtCtrls.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "Owned.h"
 #include "WinGdi.h"
 
 using namespace stdctrls_detail;
@@ -264,15 +266,10 @@ TImage::~TImage() { delete FPicture; }
 
 TCanvas* TImage::GetCanvas() {
     if (!FPicture->GetGraphic()) {
-        TBitmap* b = new TBitmap();
-        try {
-            b->SetSize(FWidth, FHeight);
-            FPicture->SetGraphic(b);
-        } catch (...) {
-            delete b;
-            throw;
-        }
-        delete b;
+        // The picture keeps a copy: this one goes on every path.
+        std::unique_ptr<TBitmap> b(new TBitmap());
+        b->SetSize(FWidth, FHeight);
+        FPicture->SetGraphic(b.get());
     }
     if (auto* b = dynamic_cast<TBitmap*>(FPicture->GetGraphic())) return b->GetCanvas();
     throw EInvalidOperation("Can only modify an image if it contains a bitmap");
@@ -360,11 +357,8 @@ void TImage::Paint() {
         return;
     }
     FDrawing = true;
-    try {
+    {
+        auto undo = Finally([&] { FDrawing = false; });
         TGraphicControl::GetCanvas()->StretchDraw(DestRect(), g);
-    } catch (...) {
-        FDrawing = false;
-        throw;
     }
-    FDrawing = false;
 }

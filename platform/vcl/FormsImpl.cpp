@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Clock.h"
+#include "Owned.h"
 
 namespace {
 
@@ -433,31 +434,23 @@ TModalResult TCustomForm::ShowModal() {
             Release();
         }
     };
-    try {
-        try {
-            Show();
-            ::SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
-            FModalResult = mrNone;
-            do {
-                app->HandleMessage();
-                if (app->GetTerminated())
-                    FModalResult = mrCancel;
-                else if (FModalResult != mrNone)
-                    CloseModal();
-            } while (FModalResult == mrNone);
-            result = FModalResult;
-            ::SendMessage(GetHandle(), CM_DEACTIVATE, 0, 0);
-            if (::GetActiveWindow() != FHandle) activeWindow = 0;
-        } catch (...) {
-            Hide();
-            throw;
-        }
-        Hide();
-    } catch (...) {
-        finish();
-        throw;
+    {
+        auto undo = Finally([&] { finish(); });
+        auto hide = Finally([&] { Hide(); });
+        Show();
+        ::SendMessage(GetHandle(), CM_ACTIVATE, 0, 0);
+        FModalResult = mrNone;
+        do {
+            app->HandleMessage();
+            if (app->GetTerminated())
+                FModalResult = mrCancel;
+            else if (FModalResult != mrNone)
+                CloseModal();
+        } while (FModalResult == mrNone);
+        result = FModalResult;
+        ::SendMessage(GetHandle(), CM_DEACTIVATE, 0, 0);
+        if (::GetActiveWindow() != FHandle) activeWindow = 0;
     }
-    finish();
     return result;
 }
 
@@ -506,7 +499,8 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         return FFocusCount == count;
     };
     bool ok = true;
-    try {
+    {
+        auto undo = Finally([&] { Control->FControlState.Exclude(csFocusing); });
         if (scr && scr->FFocusedForm != this) {
             if (TCustomForm* old = scr->FFocusedForm) {
                 scr->FFocusedForm = nullptr;
@@ -536,11 +530,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
                 if (ok) Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
             }
         }
-    } catch (...) {
-        Control->FControlState.Exclude(csFocusing);
-        throw;
     }
-    Control->FControlState.Exclude(csFocusing);
     return ok;
 }
 

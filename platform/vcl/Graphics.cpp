@@ -7,6 +7,7 @@
 
 #include "GdiInternal.h"
 #include "Jpeg.h"
+#include "Owned.h"
 #include "Pictures.h"
 #include "WinGdi.h"
 
@@ -954,25 +955,13 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 }  // namespace
 
 void TGraphic::LoadFromFile(const String& FileName) {
-    TFileStream* s = New<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    try {
-        LoadFromStream(s);
-    } catch (...) {
-        s->Free();
-        throw;
-    }
-    s->Free();
+    auto s = MakeOwned<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(s.get());
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-    TFileStream* s = New<TFileStream>(FileName, fmCreate);
-    try {
-        SaveToStream(s);
-    } catch (...) {
-        s->Free();
-        throw;
-    }
-    s->Free();
+    auto s = MakeOwned<TFileStream>(FileName, fmCreate);
+    SaveToStream(s.get());
 }
 
 namespace {
@@ -1110,17 +1099,12 @@ void TPicture::ReplaceGraphic(TGraphic* Value) {
 
 void TPicture::SetGraphic(TGraphic* Value) {
     if (Value == FGraphic && Value) return;
-    TGraphic* copy = nullptr;
+    TOwned<TGraphic> copy;
     if (Value) {
-        copy = Value->CreateSameClass();
-        try {
-            copy->Assign(Value);
-        } catch (...) {
-            copy->Free();
-            throw;
-        }
+        copy.reset(Value->CreateSameClass());
+        copy->Assign(Value);
     }
-    ReplaceGraphic(copy);
+    ReplaceGraphic(copy.release());
 }
 
 TBitmap* TPicture::GetBitmap() {
@@ -1145,14 +1129,9 @@ void TPicture::LoadFromFile(const String& FileName) {
     String ext = ExtensionOf(FileName);
     auto it = FileFormats().find(ext);
     if (it == FileFormats().end()) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    TGraphic* g = it->second.Factory();
-    try {
-        g->LoadFromFile(FileName);
-    } catch (...) {
-        g->Free();
-        throw;
-    }
-    ReplaceGraphic(g);
+    TOwned<TGraphic> g(it->second.Factory());
+    g->LoadFromFile(FileName);
+    ReplaceGraphic(g.release());
 }
 
 void TPicture::SaveToFile(const String& FileName) {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "FormsImpl.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "WinGdi.h"
 
@@ -410,22 +411,17 @@ void TPopupMenuWindow::ChooseItem(int Index) {
     if (it->IsLine() || !it->GetEnabled()) return;
     if (it->GetCount() > 0) {
         // A sub-menu opens beside its item and answers for the whole menu.
-        TPopupMenuWindow* sub = New<TPopupMenuWindow>(nullptr, it, FOwnerDraw);
-        try {
-            sub->SetKeyboardOpened(FKeyboard);
-            sub->Measure();
-            TPoint p = ClientToScreen(TPoint{FRects[static_cast<size_t>(Index)].right, FRects[static_cast<size_t>(Index)].top});
-            sub->SetBounds(p.x, p.y, sub->GetWidth(), sub->GetHeight());
-            SetWindowPos(sub->GetHandle(), HWND_TOPMOST, p.x, p.y, sub->GetWidth(), sub->GetHeight(),
-                         SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            TApplicationBase* app = VclApplication();
-            while (!sub->GetClosed() && app && !app->GetTerminated()) app->HandleMessage();
-            FChosen = sub->GetChosen();
-        } catch (...) {
-            sub->Free();
-            throw;
-        }
-        sub->Free();
+        TOwned<TPopupMenuWindow> subHeld(New<TPopupMenuWindow>(nullptr, it, FOwnerDraw));
+        TPopupMenuWindow* sub = subHeld.get();
+        sub->SetKeyboardOpened(FKeyboard);
+        sub->Measure();
+        TPoint p = ClientToScreen(TPoint{FRects[static_cast<size_t>(Index)].right, FRects[static_cast<size_t>(Index)].top});
+        sub->SetBounds(p.x, p.y, sub->GetWidth(), sub->GetHeight());
+        SetWindowPos(sub->GetHandle(), HWND_TOPMOST, p.x, p.y, sub->GetWidth(), sub->GetHeight(),
+                     SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        TApplicationBase* app = VclApplication();
+        while (!sub->GetClosed() && app && !app->GetTerminated()) app->HandleMessage();
+        FChosen = sub->GetChosen();
         if (FChosen) FClosed = true;
         return;
     }
@@ -552,7 +548,8 @@ void TPopupMenu::Popup(int X, int Y) {
         GActivePopup = prevActive;
         w->Free();
     };
-    try {
+    {
+        auto undo = Finally([&] { finish(); });
         w->Measure();
         int x = X;
         if (FAlignment == paRight) x -= w->GetWidth();
@@ -580,11 +577,7 @@ void TPopupMenu::Popup(int X, int Y) {
         }
         while (!w->GetClosed() && app && !app->GetTerminated()) app->HandleMessage();
         chosen = w->GetChosen();
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
     DoClose();
     if (chosen && app) {
         const TMenuItem* key = chosen;

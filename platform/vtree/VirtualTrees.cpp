@@ -751,9 +751,11 @@ void TBaseVirtualTree::Sort(PVirtualNode Node, TColumnIndex Column, TSortDirecti
     StructureChanged();
 }
 
-// Bottom-up merge sort into a copy; the children take the new order only when the
-// sort completed. Every step takes one element from one side, so the result is a
+// Merge sort into a copy; the children take the new order only when the sort
+// completed. Every step takes one element from one side, so the result is a
 // permutation whatever the comparer answers, and equal nodes keep their order.
+// Depth first: each half is sorted completely before the merge, so the nodes of the
+// smaller ranges stay in the cache while the comparer looks into them.
 void TBaseVirtualTree::MergeSortChildren(PVirtualNode, TColumnIndex Column, TSortDirection Direction) {
     const size_t n = FChildren.size();
     std::vector<PVirtualNode> a(FChildren);
@@ -768,26 +770,44 @@ void TBaseVirtualTree::MergeSortChildren(PVirtualNode, TColumnIndex Column, TSor
     if (!OnCompareNodes) return;
 
     constexpr size_t Run = 16;
-    for (size_t start = 0; start < n; start += Run) {
-        size_t end = std::min(n, start + Run);
-        for (size_t i = start + 1; i < end; ++i) {
-            for (size_t j = i; j > start && rightFirst(a[j - 1], a[j]); --j) std::swap(a[j - 1], a[j]);
+    // Ranges to do, innermost last: a range is split on its first visit and merged on
+    // its second, when both halves are sorted.
+    struct TRange {
+        size_t Lo, Hi;
+        bool Split;
+    };
+    std::vector<TRange> todo;
+    todo.push_back({0, n, false});
+    while (!todo.empty()) {
+        TRange r = todo.back();
+        todo.pop_back();
+        const size_t lo = r.Lo, hi = r.Hi;
+        if (hi - lo <= Run) {
+            for (size_t i = lo + 1; i < hi; ++i)
+                for (size_t j = i; j > lo && rightFirst(a[j - 1], a[j]); --j) std::swap(a[j - 1], a[j]);
+            continue;
         }
-    }
-    for (size_t width = Run; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-            if (mid >= hi || !rightFirst(a[mid - 1], a[mid])) {
-                std::copy(a.begin() + static_cast<std::ptrdiff_t>(lo), a.begin() + static_cast<std::ptrdiff_t>(hi),
-                          b.begin() + static_cast<std::ptrdiff_t>(lo));
-                continue;
-            }
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) b[k++] = rightFirst(a[i], a[j]) ? a[j++] : a[i++];
-            while (i < mid) b[k++] = a[i++];
-            while (j < hi) b[k++] = a[j++];
+        const size_t mid = lo + (hi - lo) / 2;
+        if (!r.Split) {
+            todo.push_back({lo, hi, true});
+            todo.push_back({mid, hi, false});
+            todo.push_back({lo, mid, false});
+            continue;
         }
-        a.swap(b);
+        if (!rightFirst(a[mid - 1], a[mid])) continue;  // already in order
+        size_t i = lo, j = mid, k = lo;
+        // Both sides are read in order: fetching their nodes ahead hides the memory
+        // latency of a comparer that looks into the nodes.
+        constexpr size_t Ahead = 16;
+        while (i < mid && j < hi) {
+            if (i + Ahead < mid) __builtin_prefetch(a[i + Ahead]);
+            if (j + Ahead < hi) __builtin_prefetch(a[j + Ahead]);
+            b[k++] = rightFirst(a[i], a[j]) ? a[j++] : a[i++];
+        }
+        while (i < mid) b[k++] = a[i++];
+        // The rest of the right side is in place already.
+        std::copy(b.begin() + static_cast<std::ptrdiff_t>(lo), b.begin() + static_cast<std::ptrdiff_t>(k),
+                  a.begin() + static_cast<std::ptrdiff_t>(lo));
     }
     FChildren.swap(a);
     for (size_t i = 0; i < n; ++i) FChildren[i]->Index = static_cast<Cardinal>(i);

@@ -1,7 +1,7 @@
 // The desktop compositor. The screen is composed again only where something changed
 // (damage), front to back so that nothing an opaque window covers is read or blended,
 // with blends that give exactly the rounded results of the plain formulas
-// (x / 255 rounded as (x + 128 + ((x + 128) >> 8)) >> 8), four pixels at a time.
+// (x / 255 rounded as (x + 128 + ((x + 128) >> 8)) >> 8), four or eight pixels at a time.
 #include <algorithm>
 #include <cstring>
 
@@ -72,7 +72,7 @@ void AddRect(std::vector<RECT>& list, RECT r) {
 // processor has AVX2). P holds the pixels, C the same bytes as 16-bit channels.
 
 #define COMPOSE_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The wide kernels are always inlined into one function built for AVX2: no call ever
 // passes a vector, so the note about the vector ABI does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -210,7 +210,11 @@ __attribute__((target("avx2"))) void PaintSpan32(int mode, uint32_t ca, uint32_t
     PaintSpan<32>(mode, ca, key, dp, sp, n);
 }
 using SpanPainter = void (*)(int, uint32_t, uint32_t, uint32_t*, const uint32_t*, int);
-const bool kHaveWide = __builtin_cpu_supports("avx2");
+// Static initialisers may run before the processor's features were read.
+const bool kHaveWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 SpanPainter paintSpan = kHaveWide ? PaintSpan32 : PaintSpan16;
 #else
 constexpr bool kHaveWide = false;
@@ -466,8 +470,9 @@ void Compose() {
     // DCs still out may have drawn since; what was drawn over the screen itself goes
     // when it is composed again.
     for (const auto& [dc, e] : s.dcs) {
+        if (!GdiTakeSurfaceDCDrawn(dc)) continue;
         if (e.hwnd) AddDCDamage(e);
-        else if (GdiSurfaceDCDrawn(dc)) s.damageAll = true;
+        else s.damageAll = true;
     }
     std::vector<Layer> layers = BuildLayers();
     if (!s.damageAll) DiffLayers(s.composed, layers);

@@ -340,10 +340,13 @@ bool FinishInput(InputEvent& ev, MSG* out, bool remove) {
                 Wnd* tw = W(top);
                 topEx = tw ? tw->exStyle : 0;
             }
-            if (top && top != active && ev.hit != HTERROR) {
+            // Every press in a window that is not itself the active one asks, children of
+            // the active window included (their default procedure hands it to the parent);
+            // only a top-level window that is not yet active is then activated.
+            if (top && ev.hwnd != active && ev.hit != HTERROR) {
                 LRESULT ma = Send(ev.hwnd, WM_MOUSEACTIVATE, static_cast<WPARAM>(top),
                                   MAKELPARAM(static_cast<WORD>(ev.hit), static_cast<WORD>(msg)));
-                if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && !(topEx & WS_EX_NOACTIVATE))
+                if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && !(topEx & WS_EX_NOACTIVATE) && top != active)
                     ActivateWindow(top, WA_CLICKACTIVE);
                 if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) eat = true;
             }

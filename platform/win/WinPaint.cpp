@@ -213,8 +213,11 @@ DesktopImage ToImage(const uint8_t* px, int w, int h, int stride) {
         img.Pixels.assign(p, p + static_cast<size_t>(w) * h);
         return img;
     }
-    img.Pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&img.Pixels[static_cast<size_t>(y) * w], px + static_cast<size_t>(y) * stride, static_cast<size_t>(w) * 4);
+    img.Pixels.reserve(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(px + static_cast<size_t>(y) * stride);
+        img.Pixels.insert(img.Pixels.end(), row, row + w);
+    }
     return img;
 }
 
@@ -551,8 +554,10 @@ int ReleaseDC(HWND /*hwnd*/, HDC hdc) {
         auto it = s.dcs.find(hdc);
         if (it == s.dcs.end()) return 0;
         e = it->second;
-        if (e.hwnd) AddDCDamage(e);
-        else if (GdiSurfaceDCDrawn(hdc)) s.damageAll = true;  // drawn over the screen itself
+        if (GdiTakeSurfaceDCDrawn(hdc)) {
+            if (e.hwnd) AddDCDamage(e);
+            else s.damageAll = true;  // drawn over the screen itself
+        }
         s.dcs.erase(it);
         ++s.generation;
     }

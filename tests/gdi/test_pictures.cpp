@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
+// The kit first: the JPEG library defines TRUE and FALSE as macros.
+#include "TestKit.h"
+
 #include <jpeglib.h>
 
 #include "Pictures.h"
@@ -119,7 +122,8 @@ TEST(Pictures, JpegFromLibjpegDecodes) {
     const uint8_t* mid = img.ScanLine(24) + 32 * 4;
     EXPECT_NEAR(mid[0], 250, 6);
     // From a file as well.
-    const String path = "/tmp/gdi-test.jpg";
+    ScratchFolder dir("gdi-pictures");
+    const String path = dir.File("test.jpg");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpg.data()), std::streamsize(jpg.size()));
     EXPECT_EQ(DecodePictureFile(path).Width, 64);
     std::remove(path.c_str());

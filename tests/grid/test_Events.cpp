@@ -93,7 +93,9 @@ TEST_F(EventsTest, TheClickMatrixOpensTheBoxOnlyOnAnEditableColumnOfAnEditableGr
         MakeEditable(C.Grid);
         ClickCell(1, C.Col);
         EXPECT_EQ(BoxOpen(), C.Opens);
-        if (C.Opens) EXPECT_EQ(Box()->GetText(), "110101198001011001");
+        if (C.Opens) {
+            EXPECT_EQ(Box()->GetText(), "110101198001011001");
+        }
         EXPECT_TRUE(Reported.empty());
     }
 }
@@ -142,7 +144,9 @@ TEST_F(EventsTest, TheBoxsKeys) {
         EXPECT_EQ(Main()->IsEditing(), C.StaysOpen);
         ASSERT_NE(Main()->GetFocusedNode(), nullptr);
         EXPECT_EQ(static_cast<int>(Main()->GetFocusedNode()->Index), C.FocusRow);
-        if (!C.StaysOpen) EXPECT_TRUE(Main()->Focused());
+        if (!C.StaysOpen) {
+            EXPECT_TRUE(Main()->Focused());
+        }
     }
     EXPECT_TRUE(Reported.empty());
 }

@@ -152,6 +152,17 @@ TEST_F(GridViewerTest, LoadsBindRowsAndGiveSelectedAndFocusedItems) {
     EXPECT_EQ(Viewer->GetSelectedItems()->GetCount(), 1);
 }
 
+TEST_F(GridViewerTest, WithoutAValueObjectCellsAndTotalsStayEmpty) {
+    MakeViewer({{"股东名称", "XM", 120, srtText, skCount, "记录数：0"}});
+    Viewer->SetValueObject(nullptr);
+    AddRecords(Shareholders(3));
+    Load();
+    ClickHeader(0);
+    EXPECT_EQ(Column(0), (std::vector<String>{"", "", ""}));
+    EXPECT_EQ(Footer()->GetText(Footer()->GetFirst(), 0), "");
+    EXPECT_TRUE(Reported.empty());
+}
+
 TEST_F(GridViewerTest, ANodePastTheRowsHasNoItem) {
     MakeViewer({{"股东名称", "XM"}});
     AddRecords(Shareholders(3));

@@ -203,6 +203,37 @@ TEST_F(MainViewerTest, CheckingSelectsAndCtrlATicksEveryRow) {
     EXPECT_EQ(Viewer->GetSelectedItems()->GetCount(), 5);
 }
 
+// A page's editor whose cancel fails: emptying the tree (which cancels the edit)
+// raises inside BuildColumns.
+class TFailingCancelLink : public TInterfacedObjectT<IVTEditLink> {
+public:
+    bool BeginEdit() override { return true; }
+    bool CancelEdit() override { throw Exception("取消失败"); }
+    bool EndEdit() override { return true; }
+    bool PrepareEdit(TBaseVirtualTree*, PVirtualNode, TColumnIndex) override { return true; }
+    TRect GetBounds() override { return TRect{}; }
+    void ProcessMessage(TMessage&) override {}
+    void SetBounds(TRect) override {}
+};
+
+TEST_F(MainViewerTest, AFailureInsideBuildColumnsReachesThePageAndEndsTheUpdates) {
+    MakeViewer({{"甲", "A"}});
+    AddRecords({{{"A", "x"}}});
+    Load();
+    TVTHeaderNotifyEvent Resize = Main()->OnColumnResize;
+    Viewer->GetEvents()->OnCreateCellEditor = TVSTCreateCellEditorEvent(
+        [](void*, Integer, IntfPtr<IVTEditLink>& L) { L = IntfPtr<IVTEditLink>(New<TFailingCancelLink>()); });
+    ASSERT_TRUE(Main()->EditNode(Main()->GetFirst(), 0));
+    EXPECT_THROW(Viewer->BuildColumns(), Exception);
+    EXPECT_EQ(Main()->GetUpdateCount(), 0);
+    EXPECT_EQ(Footer()->GetUpdateCount(), 0);
+    EXPECT_TRUE(Main()->OnColumnResize == Resize);
+    // The next build goes through.
+    Viewer->GetColumns()->GetItem(0)->SetCaption("乙");
+    Viewer->BuildColumns();
+    EXPECT_EQ(Main()->GetHeader()->GetColumns()->GetItem(0)->GetText(), "乙");
+}
+
 TEST_F(MainViewerTest, TheColumnCursorFollowsTheMouse) {
     MakeViewer({{"甲", "A", 100}, {"乙", "B", 100}});
     Viewer->GetColumns()->GetItem(1)->Cursor = crHandPoint;
@@ -216,6 +247,50 @@ TEST_F(MainViewerTest, TheColumnCursorFollowsTheMouse) {
     EXPECT_EQ(Main()->GetCursor(), crDefault);
     Viewer->GetMainViewer()->DoMouseMove(Main(), TShiftState(), 500, P.y);
     EXPECT_EQ(Main()->GetCursor(), crDefault);
+}
+
+}  // namespace
+
+namespace {
+
+class FlatPaintTest : public GridTest {
+protected:
+    // The colour at the middle of the left part of a cell (clear of its text), on screen.
+    COLORREF CellColour(const DesktopImage& Img, int Row, TColumnIndex Col) {
+        PVirtualNode N = Main()->GetFirst();
+        for (int I = 0; I < Row; ++I) N = Main()->GetNext(N);
+        TRect R = Main()->GetDisplayRect(N, Col, false);
+        TPoint P = Main()->ClientToScreen(Point(R.right - 6, R.top + 4));
+        TPoint F = Form->ClientToScreen(Point(0, 0));
+        return Img.ColorAt(P.x - F.x, P.y - F.y);
+    }
+};
+
+TEST_F(FlatPaintTest, EditableGridsPaintByColumnOthersStripeByRow) {
+    for (bool Editable : {true, false}) {
+        SCOPED_TRACE(Editable);
+        FreeAndNil(Viewer);
+        Items->Clear();
+        MakeViewer({{"甲", "A", 120}, {"乙", "B", 120}}, false, true);
+        Viewer->Editable = Editable;
+        Viewer->GetColumns()->GetItem(1)->Editable = true;
+        for (int I = 0; I < 4; ++I) AddRecords({{{"A", "a"}, {"B", "b"}}});
+        Load();
+        Main()->Invalidate();
+        Pump();
+        DesktopImage Img = CaptureWindow(Form->GetHandle());
+        for (int Row = 0; Row < 4; ++Row) {
+            SCOPED_TRACE(Row);
+            if (Editable) {
+                EXPECT_EQ(CellColour(Img, Row, 1), static_cast<COLORREF>(0xFFFFFF));
+                EXPECT_EQ(CellColour(Img, Row, 0), static_cast<COLORREF>(0xF9F9F9));
+            } else {
+                COLORREF Stripe = Row % 2 ? 0xF2F2F2 : 0xFFFFFF;
+                EXPECT_EQ(CellColour(Img, Row, 0), Stripe);
+                EXPECT_EQ(CellColour(Img, Row, 1), Stripe);
+            }
+        }
+    }
 }
 
 }  // namespace

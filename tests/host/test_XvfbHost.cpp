@@ -18,7 +18,8 @@
 #include "Forms.h"
 #include "MainFrame.h"
 #include "ModuleLibHost.h"
-#include "Pictures.h"
+#include "Desktop.h"
+#include "TestKit.h"
 #include "XProbe.h"
 
 namespace {
@@ -186,39 +187,38 @@ TEST(XvfbHost, TheHostInItsRealWindowTakesClicksAndTypedChineseThroughX) {
     };
     auto Click = [&](const TRect& R) {
         Sh(X.Display, "xdotool mousemove --window " + Id + " " + std::to_string((R.left + R.right) / 2) + " " +
-                           std::to_string((R.top + R.bottom) / 2) + " click 1");
+                          std::to_string((R.top + R.bottom) / 2) + " click 1");
     };
     TXShot S;
     // Painted: the strip in the first skin.
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Blue.Menu); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Blue.Menu); }, S));
 
     // A menu function: chosen, so marked.
     Click(L.Functions[0]);
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 0) == Rgb(Blue.MenuMark); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 0) == Rgb(Blue.MenuMark); }, S));
     // The skin button.
     Click(L.Skin);
-    EXPECT_TRUE(Eventually(Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Green.Menu); }, S));
+    EXPECT_TRUE(Eventually(
+        Dpy, W, [&](const TXShot& T) { return T.At(4, 4) == Rgb(Green.Menu); }, S));
     // Chinese through the window's text input: the find box opens 股东明细.
     Click(L.Find);
     Sh(X.Display, "xdotool type --delay 40 '股东'");
     Sh(X.Display, "xdotool key Return");
     EXPECT_TRUE(Eventually(
-        Dpy, W, [&](const TXShot& T) { return MarkUnder(T, 2) == Rgb(Green.MenuMark) && MarkUnder(T, 0) != Rgb(Green.MenuMark); },
+        Dpy, W,
+        [&](const TXShot& T) {
+            return MarkUnder(T, 2) == Rgb(Green.MenuMark) && MarkUnder(T, 0) != Rgb(Green.MenuMark);
+        },
         S));
 
     // The window as X shows it, to look at.
-    std::vector<uint8_t> Bgra(S.Pixels.size() * 4);
-    for (size_t I = 0; I < S.Pixels.size(); ++I) {
-        Bgra[I * 4] = static_cast<uint8_t>(S.Pixels[I]);
-        Bgra[I * 4 + 1] = static_cast<uint8_t>(S.Pixels[I] >> 8);
-        Bgra[I * 4 + 2] = static_cast<uint8_t>(S.Pixels[I] >> 16);
-        Bgra[I * 4 + 3] = 0xFF;
-    }
-    std::vector<uint8_t> Png = EncodePng(Bgra.data(), S.Width, S.Height, S.Width * 4, false);
-    if (FILE* F = std::fopen((Out + "/xvfb-host.png").c_str(), "wb")) {
-        std::fwrite(Png.data(), 1, Png.size(), F);
-        std::fclose(F);
-    }
+    DesktopImage Seen;
+    Seen.Width = S.Width;
+    Seen.Height = S.Height;
+    for (uint32_t P : S.Pixels) Seen.Pixels.push_back(0xFF000000u | P);
+    SaveSample("xvfb-host", Seen);
     EXPECT_EQ(S.Width, 1024);
     EXPECT_EQ(S.Height, 700);
 

@@ -13,21 +13,14 @@
 #include "ModuleSymbols.h"
 #include "ServiceHost.h"
 #include "TalvenorExports.h"
+#include "TestKit.h"
 #include "f_MenuMgrIntf.h"
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char Tmpl[] = "/tmp/talvenor-host-XXXXXX";
-        Path = mkdtemp(Tmpl);
-    }
-    ~TempDir() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    std::string Path;
+// The test's files go to a scratch folder of the build tree.
+struct TempDir : ScratchFolder {
+    TempDir() : ScratchFolder("host") {}
 };
 
 std::string ReadFile(const std::string& Path) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Classes.h"
 #include "Clock.h"
@@ -170,6 +171,26 @@ protected:
             }
         }
         return R;
+    }
+
+    // Runs Op with a fault at its first statement, then its second, ... until it passes;
+    // after each failure the store is as before and Unchanged checks the items. The
+    // number of failed runs.
+    int WalkFaults(const std::function<Integer()>& Op, const std::function<void()>& Unchanged) {
+        int Failed = 0;
+        for (int At = 1; At < 200; ++At) {
+            SCOPED_TRACE(At);
+            String Before = Snapshot();
+            Store().InjectFault(At);
+            Integer Result = Op();
+            Store().InjectFault(0);
+            if (Result == 0) return Failed;
+            ++Failed;
+            EXPECT_EQ(Snapshot(), Before);
+            Unchanged();
+        }
+        ADD_FAILURE() << "never passed";
+        return Failed;
     }
 
     String Folder;

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Display.h"
+#include "Desktop.h"
 #include "Gbk.h"
 #include "HostUiTest.h"
+#include "TestKit.h"
 #include "ModuleLib.h"
 #include "f_HostDialogs.h"
 
@@ -51,7 +52,7 @@ TEST_F(HostWindowsTest, ConfirmAndAskAnswerByTheirButtonsAndClosing) {
     };
     const Case Cases[] = {
         {false, "btnOK", 1}, {false, "btnCancel", 0}, {false, "close", 0},
-        {true, "btnYes", 1},  {true, "btnNo", 2},      {true, "close", 2},
+        {true, "btnYes", 1}, {true, "btnNo", 2},      {true, "close", 2},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.Ask ? "Ask " : "Confirm ") + C.Action);
@@ -102,12 +103,12 @@ TEST_F(HostWindowsTest, PicturesOfTheMessageBoxAndTheReportViewer) {
         const char* Form;
         const char* File;
     };
-    for (Shot S : {Shot{"frmHostMessage", "/host-message.png"}, Shot{"frmReportViewer", "/host-report-viewer.png"}}) {
+    for (Shot S : {Shot{"frmHostMessage", "host-message"}, Shot{"frmReportViewer", "host-report-viewer"}}) {
         SCOPED_TRACE(S.File);
         bool Saved = false;
         Application->QueueAction([&] {
             Application->ProcessMessages();
-            Saved = SaveDesktopScreenshot(String(HOSTUI_OUT_DIR) + S.File);
+            Saved = !SaveSample(S.File, CaptureDesktop()).empty();
             QueueCloseBox(S.Form);
         });
         if (String(S.Form) == "frmHostMessage")
@@ -204,6 +205,7 @@ TEST_F(HostWindowsTest, ProgressShowsAfter300MsRepaintsAtMostEvery100MsAndTakesN
     HP->Step("快好了", 12, 20);
     EXPECT_EQ(W->GetPaintCount(), Painted + 1);
     EXPECT_EQ(W->barProgress->GetPosition(), 12);
+    EXPECT_FALSE(SaveSample("host-progress", CropImage(CaptureDesktop(), W->GetBoundsRect())).empty());
 
     // A click on it reaches nothing behind it and changes nothing.
     TPoint C = W->ClientToScreen(Point(20, 20));
@@ -244,9 +246,8 @@ TEST_F(HostWindowsTest, ProgressGoesWithTheOperationsEndAndWithCloseSplash) {
 }
 
 TEST_F(HostWindowsTest, BalloonReplacesTheLastAndGoesAfterItsTimeout) {
-    ModuleLibHost::SetBalloonHandler([this](const ModuleLibHost::TBalloonRequest& R) {
-        UI->PopupBalloon(R.Text, R.Title, R.X, R.Y, R.Timeout);
-    });
+    ModuleLibHost::SetBalloonHandler(
+        [this](const ModuleLibHost::TBalloonRequest& R) { UI->PopupBalloon(R.Text, R.Title, R.X, R.Y, R.Timeout); });
     ModuleLibHost::SetCloseBalloonHandler([this] { UI->CloseBalloon(); });
     void* Buffer = nullptr;
     DoPopupBalloon("第一家公司", "", 100, 100, nullptr, 0, 3000, &Buffer, 1, 1);
@@ -260,6 +261,7 @@ TEST_F(HostWindowsTest, BalloonReplacesTheLastAndGoesAfterItsTimeout) {
     EXPECT_EQ(B->lblText->GetCaption(), "上海某某股份有限公司");
     EXPECT_EQ(B->lblTitle->GetCaption(), "企业名称");
     EXPECT_EQ(B->GetLeft(), 300);
+    EXPECT_FALSE(SaveSample("host-balloon", CropImage(CaptureDesktop(), B->GetBoundsRect())).empty());
     Advance(990);
     EXPECT_TRUE(B->GetShowing());  // the first balloon's timeout no longer counts
     Advance(20);
@@ -285,6 +287,28 @@ TEST_F(HostWindowsTest, AnUnansweredDialogIsReportedAndGivesItsClosingAnswer) {
     EXPECT_EQ(UI->Ask("再问一次", ""), 1);
     EXPECT_EQ(Heard.size(), 3u);
     EXPECT_EQ(Screen->GetFormCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog closed before its queued answer's turn leaves the answer harmless, and an
+// earlier operation's progress object outlives the service without harm.
+TEST_F(HostWindowsTest, LateAnswersAndOldProgressObjectsDoNoHarm) {
+    QueueCloseBox("frmHostMessage");
+    UI->QueueAnswer(1);  // its turn comes after the box is gone
+    EXPECT_FALSE(UI->Confirm("确认？", ""));
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->GetFormCount(), 0);
+
+    IntfPtr<IProgress> First, Second;
+    UI->GetProgress(First);
+    UI->GetProgress(Second);
+    UI = nullptr;  // the service goes first
+    First->Close();
+    First = nullptr;
+    Second = nullptr;
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST_F(MainFrameTest, AMissingExportKeepsTheNotice) {
     EXPECT_EQ(Frame->GetNotice(), "「申报反馈」的办理页面尚未提供");
     EXPECT_EQ(Frame->GetPageCount(), 0);
     EXPECT_TRUE(Calls.empty());
+    // Nor does 股东明细 ask for a row before its screen is there.
+    Exports.erase(kTaxInfo);
+    bool Asked = false;
+    Frame->DetailRows = [&] {
+        Asked = true;
+        return std::vector<TDetailRow>{};
+    };
+    ClickFunction(2);
+    EXPECT_FALSE(Asked);
+    EXPECT_EQ(Frame->GetNotice(), "「股东明细」的办理页面尚未提供");
+    EXPECT_TRUE(UI->GetShown().empty());
 }
 
 TEST_F(MainFrameTest, EachChoiceCallsItsExportWithItsCodeAndASecondChoiceActivatesTheOpenPage) {
@@ -277,6 +288,23 @@ TEST_F(MainFrameTest, TheFindBoxOpensAFunctionByPartOfItsNameOrByItsCode) {
             EXPECT_EQ(Frame->GetNotice(), "没有找到「没有这个」对应的功能");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, HelpTellsWhatTheCurrentFunctionDoes) {
+    UI->QueueAnswer(0);
+    SendMessage(Frame->GetHandle(), MainFrameMsg::ShowHelp, 0, 0);
+    ASSERT_EQ(UI->GetShown().size(), 1u);
+    EXPECT_NE(UI->GetShown().back().Text.find("Ctrl+W"), String::npos);  // no function yet
+    ClickFunction(1);
+    UI->QueueAnswer(0);
+    SendMessage(Frame->GetHandle(), MainFrameMsg::ShowHelp, 0, 0);
+    ASSERT_EQ(UI->GetShown().size(), 2u);
+    EXPECT_EQ(UI->GetShown().back().Text, String("股息红利扣缴报告表：") + MenuTable()[1].Help);
+    EXPECT_EQ(Frame->GetHelpCount(), 2);
 }
 
 }  // namespace

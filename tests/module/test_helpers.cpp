@@ -9,6 +9,7 @@
 #include "ModuleFixture.h"
 #include "SysUtils.h"
 #include "f_ModuleUtils.h"
+#include "TestKit.h"
 #include "f_UIIntf.h"
 
 using namespace fakes;
@@ -71,17 +72,9 @@ TEST_F(HostTest, StrToDateTimeExLogsTheCleanedTextAndRaisesWhenNothingReadsIt) {
     }
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char Tmpl[] = "/tmp/talvenor-module-XXXXXX";
-        Path = mkdtemp(Tmpl);
-    }
-    ~TempDir() {
-        std::error_code Ec;
-        std::filesystem::remove_all(Path, Ec);
-    }
-    String Path;
+// The test's files go to a scratch folder of the build tree.
+struct TempDir : ScratchFolder {
+    TempDir() : ScratchFolder("module") {}
 };
 
 TEST(Files, SaveAndLoadKeepTheTextExactly) {

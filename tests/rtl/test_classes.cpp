@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Classes.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -299,14 +300,8 @@ TEST(Persistent, AssignFallsBackToTheSourceAndRaisesForStrangers) {
 
 class TempDir : public ::testing::Test {
 protected:
-    String dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/talvenor-streams-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    String Path(const char* name) const { return dir + "/" + name; }
+    ScratchFolder dir{"rtl-streams"};
+    String Path(const char* name) const { return dir.File(name); }
     static String ReadAll(const String& path) {
         std::ifstream f(path, std::ios::binary);
         std::stringstream ss;
@@ -390,7 +385,7 @@ TEST_F(TempDir, FileStreamsAndFileErrors) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.Message.rfind("Cannot create file \"" + badDir + "\". ", 0), 0u) << e.Message;
     }
-    EXPECT_THROW(New<TFileStream>(dir, fmOpenRead), EFOpenError);  // a folder is no file
+    EXPECT_THROW(New<TFileStream>(dir.Path, fmOpenRead), EFOpenError);  // a folder is no file
 }
 
 TEST_F(TempDir, ShareModesHoldWithinTheProcess) {

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"合计数据：0", 7, "合计数据：7"}, FloatCase{"0", 12, "12"},
         FloatCase{"MIN=0.00;MIN=-0.00", -3, "MIN=-3.00"}, FloatCase{"MAX=0.00;MAX=-0.00", 2.5, "MAX=2.50"},
         FloatCase{"AVG=0.00;AVG=-0.00", 1.0 / 3, "AVG=0.33"},
-        // The editors' amounts (Parts 4.108, 4.110).
+        // The editors' amounts.
         FloatCase{"#0.00", 0.014, "0.01"}, FloatCase{"#0.00", 500, "500.00"}, FloatCase{"0.00", 0, "0.00"},
         FloatCase{"#0.00", 99999999999.99, "99999999999.99"},
         // Rounding on the 15-digit decimal value, half away from zero.

@@ -35,7 +35,9 @@ TEST(Owned, FreesOnceOnEveryPath) {
 
 TEST(Finally, UndoesOnBothPathsAndKeepsTheFirstFailure) {
     int Undone = 0;
-    { auto F = Finally([&] { ++Undone; }); }
+    {
+        auto F = Finally([&] { ++Undone; });
+    }
     EXPECT_EQ(Undone, 1);
 
     // A failing undo on the normal path reaches the caller.
@@ -52,4 +54,22 @@ TEST(Finally, UndoesOnBothPathsAndKeepsTheFirstFailure) {
         EXPECT_EQ(E.Message, "body");
     }
     EXPECT_EQ(Undone, 2);
+}
+
+TEST(OnFailure, RollsBackOnlyWhenTheScopeFails) {
+    int RolledBack = 0;
+    {
+        auto R = OnFailure([&] { ++RolledBack; });
+    }
+    EXPECT_EQ(RolledBack, 0);
+    try {
+        auto R = OnFailure([&] {
+            ++RolledBack;
+            throw Exception("roll-back");
+        });
+        throw Exception("step");
+    } catch (Exception& E) {
+        EXPECT_EQ(E.Message, "step");
+    }
+    EXPECT_EQ(RolledBack, 1);
 }

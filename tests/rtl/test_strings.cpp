@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "SysUtils.h"
+#include "TestKit.h"
 
 namespace {
 
@@ -166,6 +167,38 @@ TEST(Numbers, IntToStr) {
     EXPECT_EQ(IntToHex(-1, 1), "FFFFFFFF");
     EXPECT_EQ(IntToHex(Int64(-1), 1), "FFFFFFFFFFFFFFFF");
     EXPECT_EQ(IntToHex(Int64(0xABC), 0), "ABC");
+}
+
+TEST(Numbers, StrToUIntTakesStrToIntsRulesOverTheUnsignedRange) {
+    struct {
+        const char* Text;
+        bool Ok;
+        Cardinal Value;
+    } cases[] = {
+        {"0", true, 0},           {" 42", true, 42},          {"+7", true, 7},          {"-0", true, 0},
+        {"4294967295", true, 4294967295u}, {"$FFFFFFFF", true, 4294967295u}, {"2147483648", true, 2147483648u},
+        {"0x10", true, 16},       {"4294967296", false, 0},   {"$100000000", false, 0}, {"-1", false, 0},
+        {"-$1", false, 0},        {"$FFFFFFFFFFFFFFFF", false, 0}, {"", false, 0},      {" ", false, 0},
+        {"12a", false, 0},        {"1 ", false, 0},           {"99999999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Cardinal v = 123;
+        EXPECT_EQ(TryStrToUInt(c.Text, v), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(v, c.Value);
+            EXPECT_EQ(StrToUInt(c.Text), c.Value);
+            EXPECT_EQ(StrToUInt(IntToStr(static_cast<Int64>(c.Value))), c.Value);  // read back unchanged
+        } else {
+            EXPECT_EQ(v, 123u);
+            try {
+                StrToUInt(c.Text);
+                ADD_FAILURE();
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message, "'" + String(c.Text) + "' is not a valid integer value");
+            }
+        }
+    }
 }
 
 TEST(Numbers, StrToInt) {
@@ -325,15 +358,7 @@ TEST(FileNames, Parts) {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/rtl_strings_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Root = IncludeTrailingPathDelimiter(tmpl);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(Root, ec);
-    }
+    void SetUp() override { Root = IncludeTrailingPathDelimiter(Scratch.Path); }
     static void Write(const String& name, const String& content) {
         std::ofstream(name, std::ios::binary) << content;
     }
@@ -343,6 +368,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    ScratchFolder Scratch{"rtl-files"};
     String Root;
 };
 

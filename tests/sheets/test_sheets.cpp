@@ -375,6 +375,32 @@ TEST(SheetsHostile, OneMessageEach) {
         return s;
     };
     String bof("\x00\x06\x05\x00\xBB\x0D\xCC\x07\x41\x00\x00\x00\x06\x00\x00\x00", 16);
+    String sheetBof = bof;
+    sheetBof[2] = '\x10';
+    String smallDims("\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x02\x00\x00\x00", 14);  // 2 x 2
+    String xf(20, '\0');
+    // A workbook of one XF and the given shared strings and sheet records.
+    auto workbook = [&](String sst, std::vector<std::pair<unsigned, String>> cells) {
+        std::vector<std::pair<unsigned, String>> g = {{0x0809, bof}, {0x00E0, xf}, {0x0085, String("\0\0\0\0\0\0\x01\0S", 9)}};
+        if (!sst.empty()) g.push_back({0x00FC, sst});
+        g.push_back({0x000A, ""});
+        std::size_t sheetAt = biff(g).size();
+        g[2].second[0] = static_cast<char>(sheetAt & 0xFF);
+        g[2].second[1] = static_cast<char>(sheetAt >> 8);
+        std::vector<std::pair<unsigned, String>> sheet = {{0x0809, sheetBof}, {0x0200, smallDims}};
+        sheet.insert(sheet.end(), cells.begin(), cells.end());
+        sheet.push_back({0x000A, ""});
+        return detail::BuildCompoundFile({{"Workbook", biff(g) + biff(sheet)}});
+    };
+    String oneString("\x01\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00" "ab", 13);
+    String runaway = oneString;
+    runaway[8] = '\x40';  // 64 characters said, two there
+    auto labelSst = [](unsigned row, unsigned col, unsigned isst) {
+        String b;
+        for (unsigned v : {row, col, 0u}) b += String{static_cast<char>(v), '\0'};
+        b += String{static_cast<char>(isst), '\0', '\0', '\0'};
+        return std::pair<unsigned, String>{0x00FD, b};
+    };
     String tallDims("\x00\x00\x00\x00\x71\x11\x01\x00\x00\x00\x02\x00\x00\x00", 14);  // 70,001 rows
     String wideDims("\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x01\x01\x00\x00", 14);  // 257 columns
     String bomb = SheetXml("<row r=\"1\"><c><v>1</v></c></row>" + String(3u << 20, ' '));
@@ -398,12 +424,12 @@ TEST(SheetsHostile, OneMessageEach) {
         {"rowsbycell.xlsx", [&](const String& p) { MakeZip(p, XlsxParts(SheetXml("<row><c r=\"A65537\"><v>1</v></c></row>"))); },
          String(detail::MsgTooManyRows)},
         {"rows.xls", [&](const String& p) {
-             WriteBytes(p, detail::BuildCompoundFile({{"Workbook", biff({{0x0809, bof}, {0x000A, ""}, {0x0809, bof}, {0x0200, tallDims}, {0x000A, ""}})}}));
+             WriteBytes(p, detail::BuildCompoundFile({{"Workbook", biff({{0x0809, bof}, {0x000A, ""}, {0x0809, sheetBof}, {0x0200, tallDims}, {0x000A, ""}})}}));
          }, String(detail::MsgTooManyRows)},
         {"columns.xlsx", [&](const String& p) { MakeZip(p, XlsxParts(SheetXml("<row><c r=\"IW1\"><v>1</v></c></row>"))); },
          String(detail::MsgTooManyColumns)},
         {"columns.xls", [&](const String& p) {
-             WriteBytes(p, detail::BuildCompoundFile({{"Workbook", biff({{0x0809, bof}, {0x000A, ""}, {0x0809, bof}, {0x0200, wideDims}, {0x000A, ""}})}}));
+             WriteBytes(p, detail::BuildCompoundFile({{"Workbook", biff({{0x0809, bof}, {0x000A, ""}, {0x0809, sheetBof}, {0x0200, wideDims}, {0x000A, ""}})}}));
          }, String(detail::MsgTooManyColumns)},
         {"longinline.xlsx", [&](const String& p) {
              MakeZip(p, XlsxParts(SheetXml("<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>" + longCell + "</t></is></c></row>")));
@@ -419,6 +445,13 @@ TEST(SheetsHostile, OneMessageEach) {
              parts[1].second = "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file:///etc/passwd\"><Relationships/>";
              MakeZip(p, parts);
          }, String(detail::MsgDoctype)},
+        {"sound-records.xls", [&](const String& p) { WriteBytes(p, workbook(oneString, {labelSst(1, 1, 0)})); }, ""},
+        {"runaway-string.xls", [&](const String& p) { WriteBytes(p, workbook(runaway, {labelSst(1, 1, 0)})); },
+         String(detail::MsgDamaged)},
+        {"cell-outside.xls", [&](const String& p) { WriteBytes(p, workbook(oneString, {labelSst(2, 0, 0)})); },
+         String(detail::MsgDamaged)},
+        {"no-such-string.xls", [&](const String& p) { WriteBytes(p, workbook(oneString, {labelSst(0, 0, 1)})); },
+         String(detail::MsgDamaged)},
         {"truncated.xls", [&](const String& p) { WriteBytes(p, xls.substr(0, xls.size() / 2)); }, String(detail::MsgDamaged)},
         {"header-only.xls", [&](const String& p) { WriteBytes(p, xls.substr(0, 100)); }, String(detail::MsgDamaged)},
         {"truncated.xlsx", [&](const String& p) { WriteBytes(p, xlsx.substr(0, xlsx.size() / 2)); }, String(detail::MsgDamaged)},
@@ -450,8 +483,9 @@ TEST(SheetsHostile, OneMessageEach) {
         fs::remove(path);
         c.Make(path);
         try {
-            detail::ReadWorkbookFile(path, c.Limits);
-            ADD_FAILURE() << "read without error";
+            TSheet s = detail::ReadWorkbookFile(path, c.Limits);
+            if (c.Message.empty()) EXPECT_EQ(Texts(s), (std::vector<std::vector<String>>{{}, {"", "ab"}}));
+            else ADD_FAILURE() << "read without error";
         } catch (const ESheetError& e) {
             EXPECT_EQ(e.Message, c.Message);
         }
@@ -491,6 +525,7 @@ TEST(SheetsWrite, FailureLeavesNoTraceAndTargetIntact) {
     EXPECT_THROW(WriteWorkbook(dir + "/folder.xls", "S", Header, {}), ESheetError);
     EXPECT_TRUE(fs::is_directory(dir + "/folder.xls/inside"));
     EXPECT_THROW(WriteWorkbook(dir + "/no/such/folder.xls", "S", Header, {}), ESheetError);
+    EXPECT_THROW(WriteWorkbook(dir + "/wide.xls", "S", std::vector<String>(257, "x"), {}), ESheetError);
     try {
         WriteWorkbook(dir + "/no/such/folder.xls", "S", Header, {});
     } catch (const ESheetError& e) {

@@ -63,9 +63,9 @@ TColor PixelOf(TBitmap* B, int X, int Y) {
     return static_cast<TColor>(RGB(p[2], p[1], p[0]));
 }
 
-TOwned<TBitmap> MakeSurface(int W, int H, TColor Fill) {
+TOwned<TBitmap> MakeSurface(int W, int H, TColor Fill, TPixelFormat Format) {
     auto B = MakeOwned<TBitmap>();
-    B->SetPixelFormat(pf32bit);
+    B->SetPixelFormat(Format);
     B->SetSize(W, H);
     B->GetCanvas()->GetBrush()->SetColor(Fill);
     B->GetCanvas()->FillRect(Rect(0, 0, W, H));
@@ -100,6 +100,19 @@ DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area) {
         for (int X = 0; X < Out.Width; ++X)
             Out.Pixels[static_cast<size_t>(Y) * Out.Width + X] = Picture.At(Area.left + X, Area.top + Y);
     return Out;
+}
+
+String ScratchDir(const String& Name) {
+    std::filesystem::path Dir =
+        std::filesystem::path(TALVENOR_SCRATCH_DIR) / (Name + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    return Dir.string();
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code Ec;
+    std::filesystem::remove_all(Path, Ec);
 }
 
 String SamplesDir() {

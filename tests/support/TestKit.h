@@ -15,6 +15,8 @@
 // - MakeSurface(w, h, fill): a 32-bit bitmap filled with one colour, owned.
 // - SaveSample(name, picture): writes <build>/samples/<name>.png for a person to look
 //   at, prints the path and returns it; CropImage keeps the part worth a look.
+// - ScratchDir(name), ScratchFolder: a fresh folder of the build tree for files a
+//   test makes (the folder object removes it again).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -81,7 +83,7 @@ private:
 
 TColor PixelOf(TBitmap* B, int X, int Y);
 
-TOwned<TBitmap> MakeSurface(int W, int H, TColor Fill);
+TOwned<TBitmap> MakeSurface(int W, int H, TColor Fill, TPixelFormat Format = pf32bit);
 
 // The bitmap's pixels as an opaque picture (a 32-bit bitmap's alpha is not a
 // picture's transparency).
@@ -89,6 +91,23 @@ TRasterImage BitmapToRaster(TBitmap* B);
 
 // The part of a captured picture inside Area (what lies outside the picture is black).
 DesktopImage CropImage(const DesktopImage& Picture, const TRect& Area);
+
+// A fresh, empty scratch folder of the build tree for one test's files
+// (<build>/scratch/<name>-<process id>); the test removes it when it is done.
+String ScratchDir(const String& Name);
+
+// ScratchDir made now and removed with the object.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const String& Name) : Path(ScratchDir(Name)) {}
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // Path of a file in the folder.
+    String File(const String& Name) const { return Path + "/" + Name; }
+
+    const String Path;
+};
 
 // The folder the samples go to (made on first use).
 String SamplesDir();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Forms.h"
+#include "HostFrameTest.h"
 #include "MainFrame.h"
 #include "ModuleLib.h"
 #include "ModuleLibHost.h"
@@ -19,29 +20,12 @@
 
 namespace {
 
-class CustomFormTest : public ::testing::Test {
+class CustomFormTest : public HostFrameTest {
 protected:
-    void SetUp() override {
-        ModuleLibHost::Reset();
-        ModuleLibHost::SetCurFuncCode("F0101");
-        Frame = New<Tfrm_MainFrame>(nullptr);
-    }
-    void TearDown() override {
-        Application->ProcessMessages();
-        FreeAndNil(Frame);
-        Application->ProcessMessages();
-        ModuleLibHost::Reset();
-    }
-    std::vector<Tfrm_MainFrame::TCopyData> Notices(uint32_t Code) const {
-        std::vector<Tfrm_MainFrame::TCopyData> R;
-        for (const auto& D : Frame->GetCopyData())
-            if (D.Code == Code) R.push_back(D);
-        return R;
-    }
+    void PrepareHost() override { ModuleLibHost::SetCurFuncCode("F0101"); }
     static String Identity(TObject* Page) {
         return IntToStr(static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Page))));
     }
-    Tfrm_MainFrame* Frame = nullptr;
 };
 
 TEST_F(CustomFormTest, F1OnAChildSendsOneHelpMessage) {
@@ -163,19 +147,6 @@ TEST_F(CustomFormTest, PageCloseFromTheHostClosesAndFreesThePage) {
     auto N = Notices(CD_PAGEDESTROYED);
     ASSERT_EQ(N.size(), 1u);
     EXPECT_EQ(N[0].Text, Expected);
-}
-
-// Runs Body on a worker thread while this thread serves the main window.
-template <class F>
-void OnWorker(F Body, HWND Wake) {
-    std::atomic<bool> Done{false};
-    std::thread Worker([&] {
-        Body();
-        Done = true;
-        PostMessage(Wake, WM_NULL, 0, 0);
-    });
-    while (!Done) Application->HandleMessage();
-    Worker.join();
 }
 
 TEST_F(CustomFormTest, WorkerThreadHandsCreationModalShowAndDestructionOver) {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <thread>
 
-#include "TestKit.h"
 #include "Clock.h"
 #include "Desktop.h"
 #include "Fakes.h"
 #include "Forms.h"
+#include "HostFrameTest.h"
 #include "MainFrame.h"
 #include "Menus.h"
 #include "ModuleLib.h"
@@ -21,6 +21,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Talvenor.h"
+#include "TestKit.h"
 #include "Windows.h"
 #include "XPQuomar.h"
 #include "f_DKDJCustomDlg.h"
@@ -73,32 +74,17 @@ protected:
     }
 };
 
-class DKDJBasesTest : public ::testing::Test {
+class DKDJBasesTest : public ModuleHostTest {
 protected:
     void SetUp() override {
-        Talvenor::Stop();
-        ModuleLibHost::Reset();
-        ModuleLibHost::SetCurFuncCode("F0301");
-        Host = std::make_unique<fakes::TFakeServiceHost>();
-        Talvenor::Start();
+        ModuleHostTest::SetUp();
         Help = IntfPtr<TFakeHelp>(New<TFakeHelp>());
         Host->Factory->AddSingleton(IOnlineHelpMgr::IID, static_cast<IOnlineHelpMgr*>(Help.get()));
-        Frame = New<Tfrm_MainFrame>(nullptr);
     }
-    void TearDown() override {
-        Application->ProcessMessages();
-        FreeAndNil(Frame);
-        Application->ProcessMessages();
-        Help = nullptr;
-        Host->Factory->FreeAll();
-        Talvenor::Stop();
-        Host.reset();
-        ModuleLibHost::Reset();
-        Talvenor::Start();
-    }
-    std::unique_ptr<fakes::TFakeServiceHost> Host;
+    void PrepareHost() override { ModuleLibHost::SetCurFuncCode("F0301"); }
+    void BeforeHostGoes() override { Help = nullptr; }
+
     IntfPtr<TFakeHelp> Help;
-    Tfrm_MainFrame* Frame = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -364,19 +350,6 @@ public:
         TBase::FormDestroy(Sender);
     }
 };
-
-// Runs Body on a worker thread while this thread serves the main window.
-template <class F>
-void OnWorker(F Body, HWND Wake) {
-    std::atomic<bool> Done{false};
-    std::thread Worker([&] {
-        Body();
-        Done = true;
-        PostMessage(Wake, WM_NULL, 0, 0);
-    });
-    while (!Done) Application->HandleMessage();
-    Worker.join();
-}
 
 template <class TDlg>
 void MadeAndFreedOnAWorker(HWND Wake, std::vector<DWORD>& Created, std::vector<DWORD>& Destroyed, DWORD& Worker) {

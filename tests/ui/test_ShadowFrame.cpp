@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "Desktop.h"
 #include "Input.h"
+#include "TestKit.h"
 #include "f_ShadowFrame.h"
 
 namespace {
@@ -44,10 +45,10 @@ struct TOuterHook {
     }
 };
 
-class ShadowTest : public ::testing::Test {
+class ShadowTest : public GuiTest {
 protected:
     void SetUp() override {
-        Clock::UseManual();
+        GuiTest::SetUp();
         Owner = New<TOwnerForm>(nullptr);
         Owner->SetBounds(200, 150, 240, 160);
         Owner->Show();
@@ -56,12 +57,7 @@ protected:
     }
     void TearDown() override {
         if (Owner) Owner->Free();
-        VclApplication()->ProcessMessages();
-        Clock::UseReal();
-    }
-    void Advance(uint64_t Ms) {
-        Clock::Advance(Ms);
-        VclApplication()->ProcessMessages();
+        GuiTest::TearDown();
     }
     void Activate() {
         Shadow->SetActive(true);

@@ -69,29 +69,8 @@ TPNGObject* MakePalettePng() {
     return p;
 }
 
-// Paints the form through the controls' paint path into a bitmap.
-TBitmap* Snapshot(TForm* F) {
-    TBitmap* b = New<TBitmap>();
-    b->SetPixelFormat(pf32bit);
-    b->SetSize(F->GetClientWidth(), F->GetClientHeight());
-    F->PaintTo(b->GetCanvas(), 0, 0);
-    return b;
-}
-
-class ImageButtonTest : public ::testing::Test {
+class ImageButtonTest : public FormTest {
 protected:
-    void SetUp() override {
-        Clock::UseManual();
-        Form = New<TForm>(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(40, 40, 300, 200);
-        Form->SetColor(clWhite);
-    }
-    void TearDown() override {
-        Form->Free();
-        VclApplication()->ProcessMessages();
-        Clock::UseReal();
-    }
     template <class T>
     T* Add(int X, int Y) {
         T* b = New<T>(Form);
@@ -133,7 +112,6 @@ protected:
             case 'n': B->SetEnabled(true); break;
         }
     }
-    TForm* Form = nullptr;
 };
 
 }  // namespace
@@ -221,7 +199,7 @@ TEST_F(ImageButtonTest, CentringAndCutting) {
     p->Free();
     b->SetBounds(10, 10, 20, 20);
     Form->Show();
-    TBitmap* s = Snapshot(Form);
+    TBitmap* s = Snapshot();
     EXPECT_EQ(PixelOf(s, 10, 10), clBlue);
     EXPECT_EQ(PixelOf(s, 29, 29), clBlue);  // not squeezed: no red at the right edge
     EXPECT_EQ(PixelOf(s, 30, 30), clWhite);
@@ -282,7 +260,7 @@ TEST_F(ImageButtonTest, StretchedButtonDrawsItsBandsOnScreen) {
     b->SetFixedWidth(2);
     b->SetBounds(0, 0, 100, 20);
     Form->Show();
-    TBitmap* s = Snapshot(Form);
+    TBitmap* s = Snapshot();
     EXPECT_EQ(PixelOf(s, 0, 10), clRed);
     EXPECT_EQ(PixelOf(s, 1, 10), clGreen);  // a kept band: the red column is not widened
     EXPECT_EQ(PixelOf(s, 50, 10), clGreen);
@@ -294,7 +272,7 @@ TEST_F(ImageButtonTest, NoPictureShowsADashedFrame) {
     b->SetAutoSize(false);
     b->SetBounds(20, 20, 30, 30);
     Form->Show();
-    TBitmap* s = Snapshot(Form);
+    TBitmap* s = Snapshot();
     EXPECT_EQ(PixelOf(s, 20, 20), clBlack);
     EXPECT_EQ(PixelOf(s, 35, 35), clWhite);  // clear brush inside
     s->Free();
@@ -394,7 +372,7 @@ TEST_F(ImageButtonTest, StateIndexNeedsAPicture) {
     EXPECT_EQ(s->GetStateIndex(), 1);
     EXPECT_EQ(s->GetCurrentPicture(), s->GetPngState1());
     Form->Show();
-    TBitmap* shot = Snapshot(Form);
+    TBitmap* shot = Snapshot();
     EXPECT_EQ(PixelOf(shot, 5, 5), clRed);
     shot->Free();
     p1->Free();
@@ -428,12 +406,12 @@ TEST_F(ImageButtonTest, TileWinsOverStretch) {
     b->SetStretch(true);
     b->SetTile(true);
     Form->Show();
-    TBitmap* s = Snapshot(Form);
+    TBitmap* s = Snapshot();
     for (int x : {0, 10, 20, 30}) EXPECT_EQ(PixelOf(s, x, 15), clRed) << x;  // the picture repeated, not widened
     for (int x : {1, 9, 11, 34}) EXPECT_EQ(PixelOf(s, x, 15), clGreen) << x;
     s->Free();
     b->SetTile(false);  // stretched alone: one red edge, no repeats
-    s = Snapshot(Form);
+    s = Snapshot();
     EXPECT_EQ(PixelOf(s, 10, 5), clGreen);
     EXPECT_EQ(PixelOf(s, 20, 5), clGreen);
     s->Free();
@@ -462,7 +440,7 @@ TEST_F(ImageButtonTest, PopupArrowNeedsAMenuAndAnEnabledButton) {
     for (const Case& c : cases) {
         b->SetPopupMenu(c.Menu ? menu : nullptr);
         b->SetEnabled(c.Enabled);
-        TBitmap* s = Snapshot(Form);
+        TBitmap* s = Snapshot();
         // x = 30 - 4 - 5 = 21, y = (20 - 4) / 2 = 8
         EXPECT_EQ(PixelOf(s, 21, 8) == clRed, c.Arrow) << c.Menu << c.Enabled;
         EXPECT_EQ(PixelOf(s, 24, 11) == clRed, c.Arrow) << c.Menu << c.Enabled;
@@ -558,13 +536,13 @@ TEST_F(ImageButtonTest, StatePictureSizingDisabledPictureAndEvents) {
     s->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
     Form->Show();
     VclApplication()->ProcessMessages();
-    TBitmap* shot = Snapshot(Form);
+    TBitmap* shot = Snapshot();
     EXPECT_EQ(PixelOf(shot, 25, 15), clRed);  // PngState1, centred in the 30 columns
     EXPECT_EQ(PixelOf(shot, 15, 15), clWhite);
     shot->Free();
 
     s->SetEnabled(false);
-    shot = Snapshot(Form);
+    shot = Snapshot();
     EXPECT_EQ(PixelOf(shot, 15, 20), clYellow);  // centred in the 25 rows: rows 8..17
     EXPECT_EQ(PixelOf(shot, 35, 20), clYellow);
     shot->Free();
@@ -612,7 +590,7 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
         int y = (40 - ext.cy) / 2;
         x += c.OffsetX;
         y += c.OffsetY;
-        TBitmap* s = Snapshot(Form);
+        TBitmap* s = Snapshot();
         int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
         for (int yy = 0; yy < 40; ++yy)
             for (int xx = 0; xx < 120; ++xx)
@@ -640,7 +618,7 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
     b->GetFont()->SetColor(clWhite);
     b->SetCaption("Close");
     b->SetEnabled(false);
-    TBitmap* s = Snapshot(Form);
+    TBitmap* s = Snapshot();
     // The darkest pixel of the caption row range is the grey of the text.
     const TColor grey = ColorToRGB(clGrayText);
     bool seen = false;
@@ -649,7 +627,7 @@ TEST_F(ImageButtonTest, CaptionPlacementAndDisabledColour) {
     EXPECT_TRUE(seen);
     s->Free();
     b->SetEnabled(true);
-    s = Snapshot(Form);
+    s = Snapshot();
     bool white = false;
     for (int yy = 0; yy < 40 && !white; ++yy)
         for (int xx = 0; xx < 120 && !white; ++xx) white = PixelOf(s, xx, yy) == clWhite;
@@ -667,13 +645,13 @@ TEST_F(ImageButtonTest, DesignTimeFrameOverThePicture) {
     s->SetPngState1(p);
     p->Free();
     Form->Show();
-    TBitmap* shot = Snapshot(Form);
+    TBitmap* shot = Snapshot();
     EXPECT_EQ(PixelOf(shot, 10, 10), clRed);
     EXPECT_EQ(PixelOf(shot, 50, 10), clBlue);
     shot->Free();
     b->SetDesigning(true);
     s->SetDesigning(true);
-    shot = Snapshot(Form);
+    shot = Snapshot();
     EXPECT_EQ(PixelOf(shot, 10, 10), clBlack);
     EXPECT_EQ(PixelOf(shot, 20, 20), clRed);
     EXPECT_EQ(PixelOf(shot, 50, 10), clBlack);

@@ -251,9 +251,9 @@ TEST(PanelFrame, RoundedOuterFillsCornersWithParentColour) {
     TRect r = DrawPanelFrame(b->GetCanvas(), Rect(0, 0, 12, 10), fsFlatRounded, fsNone, 0, AllSides, 1, clRed, clRed,
                              clRed, clSilver, 30, clLime, clBlue, false);
     EXPECT_EQ(r, Rect(2, 2, 10, 8));
-    EXPECT_EQ(PixelOf(b.get(), 0, 0), clBlue);      // parent colour outside the rounding
-    EXPECT_EQ(PixelOf(b.get(), 1, 1), 0xE0E0E0);    // the rounded corner
-    EXPECT_EQ(PixelOf(b.get(), 1, 2), clLime);      // own colour inside it
+    EXPECT_EQ(PixelOf(b.get(), 0, 0), clBlue);    // parent colour outside the rounding
+    EXPECT_EQ(PixelOf(b.get(), 1, 1), 0xE0E0E0);  // the rounded corner
+    EXPECT_EQ(PixelOf(b.get(), 1, 2), clLime);    // own colour inside it
     EXPECT_EQ(PixelOf(b.get(), 5, 0), 0xE0E0E0);
 
     auto s = Surface(12, 10);

@@ -99,7 +99,8 @@ TEST(Gradient, SquareBoxCentreAndCorners) {
     EXPECT_EQ(PixelOf(b.get(), 50, 50), clBlack);
     for (auto [x, y] : {std::pair{0, 0}, {99, 0}, {0, 99}, {99, 99}}) EXPECT_EQ(PixelOf(b.get(), x, y), 0xF4F4F4);
     // Rings: along the top-left diagonal the colour never darkens toward the corner.
-    for (int i = 1; i < 50; ++i) ASSERT_GE(PixelOf(b.get(), 49 - i, 49 - i) & 0xFF, PixelOf(b.get(), 50 - i, 50 - i) & 0xFF);
+    for (int i = 1; i < 50; ++i)
+        ASSERT_GE(PixelOf(b.get(), 49 - i, 49 - i) & 0xFF, PixelOf(b.get(), 50 - i, 50 - i) & 0xFF);
 }
 
 TEST(Gradient, BoxPlateaus) {
@@ -126,7 +127,8 @@ TEST(Gradient, DiagonalsRunBetweenTheirCorners) {
     EXPECT_LT(redness(PixelOf(down.get(), 39, 29)), -200);
     // Along the main diagonal of each the colour moves one way only.
     for (int i = 1; i < 30; ++i) {
-        ASSERT_LE(redness(PixelOf(up.get(), i * 39 / 29, 29 - i)), redness(PixelOf(up.get(), (i - 1) * 39 / 29, 30 - i)));
+        ASSERT_LE(redness(PixelOf(up.get(), i * 39 / 29, 29 - i)),
+                  redness(PixelOf(up.get(), (i - 1) * 39 / 29, 30 - i)));
         ASSERT_LE(redness(PixelOf(down.get(), i * 39 / 29, i)), redness(PixelOf(down.get(), (i - 1) * 39 / 29, i - 1)));
     }
 }
@@ -228,7 +230,8 @@ TEST(Blocks, MirrorQuadrant) {
                 for (int x = 4; x < 10; ++x) {
                     const int sy = y < 3 ? y : 5 - y;
                     bool fromSource = false;
-                    for (int sx = 0; sx < 4; ++sx) fromSource |= PixelOf(b.get(), x, y) == TColor(RGB(sx * 20, sy * 60, 7));
+                    for (int sx = 0; sx < 4; ++sx)
+                        fromSource |= PixelOf(b.get(), x, y) == TColor(RGB(sx * 20, sy * 60, 7));
                     ASSERT_TRUE(fromSource) << x << "," << y;
                 }
         }

@@ -13,6 +13,7 @@
 #include "Menus.h"
 #include "Pictures.h"
 #include "StdCtrls.h"
+#include "TestKit.h"
 #include "WinGdi.h"
 
 namespace {
@@ -236,12 +237,11 @@ TEST(HintWindow, SizesForTheTextAndPrintsItsFrame) {
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() / ("vclstd_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Dir);
+        Dir = std::filesystem::path(Scratch.Path);
         for (const char* n : {"a.xls", "b.xlsx", "c.txt"}) std::ofstream(Dir / n) << "x";
         App = VclApplication();
     }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    ScratchFolder Scratch{"vclstd-files"};
     std::filesystem::path Dir;
     TApplicationBase* App = nullptr;
 };

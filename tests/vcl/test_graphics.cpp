@@ -9,35 +9,19 @@
 #include "Graphics.h"
 #include "Jpeg.h"
 #include "Pictures.h"
+#include "TestKit.h"
 #include "WinGdi.h"
 
 namespace {
 
-template <class T>
-struct Freer {
-    void operator()(T* p) const { p->Free(); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Freer<T>>;
-template <class T, class... A>
-Owned<T> Make(A&&... a) {
-    return Owned<T>(New<T>(std::forward<A>(a)...));
-}
-
-Owned<TBitmap> Surface(int w, int h, TColor fill, TPixelFormat pf = pf32bit) {
-    auto b = Make<TBitmap>();
-    b->SetPixelFormat(pf);
-    b->SetSize(w, h);
-    b->GetCanvas()->GetBrush()->SetColor(fill);
-    b->GetCanvas()->FillRect(Rect(0, 0, w, h));
-    return b;
-}
+TOwned<TBitmap> Surface(int w, int h, TColor fill, TPixelFormat pf = pf32bit) { return MakeSurface(w, h, fill, pf); }
 
 TColor Px(TCanvas* c, int x, int y) { return c->GetPixels(x, y); }
 
-String TempPath(const String& ext) {
+// A file name of its own in the test's scratch folder.
+String TempPath(const ScratchFolder& dir, const String& ext) {
     static int n = 0;
-    return "/tmp/vcl_graphics_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ext;
+    return dir.File("f" + std::to_string(++n) + ext);
 }
 
 void WriteBytes(const String& path, const std::vector<uint8_t>& data) {
@@ -62,7 +46,7 @@ TEST(Colors, ColorToRGB) {
 
 // ---------------------------------------------------------------------------
 TEST(Font, SizeAndHeight) {
-    auto f = Make<TFont>();
+    auto f = MakeOwned<TFont>();
     f->SetSize(9);
     EXPECT_EQ(f->GetHeight(), -12);
     f->SetHeight(-13);
@@ -72,7 +56,7 @@ TEST(Font, SizeAndHeight) {
 }
 
 TEST(Font, HandleFollowsTheDescription) {
-    auto f = Make<TFont>();
+    auto f = MakeOwned<TFont>();
     int changes = 0;
     f->OnChange = [&](TObject*) { ++changes; };
     f->SetName("宋体");
@@ -96,13 +80,13 @@ TEST(Font, HandleFollowsTheDescription) {
     EXPECT_NE(f->GetHandle(), h);
     EXPECT_EQ(GetObjectType(h), 0u);  // the old font was deleted
 
-    auto g = Make<TFont>();
+    auto g = MakeOwned<TFont>();
     g->Assign(f.get());
     EXPECT_EQ(g->GetName(), "宋体");
     EXPECT_EQ(g->GetHeight(), -20);
     EXPECT_EQ(g->GetColor(), clRed);
     EXPECT_TRUE(g->GetStyle().Contains(fsItalic));
-    EXPECT_THROW(g->Assign(Make<TPen>().get()), EConvertError);
+    EXPECT_THROW(g->Assign(MakeOwned<TPen>().get()), EConvertError);
 }
 
 TEST(Font, AdoptedHandleIsReadBack) {
@@ -113,7 +97,7 @@ TEST(Font, AdoptedHandleIsReadBack) {
     lf.lfEscapement = 900;
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Verdana");
     HFONT h = CreateFontIndirect(&lf);
-    auto f = Make<TFont>();
+    auto f = MakeOwned<TFont>();
     f->SetHandle(h);
     EXPECT_EQ(f->GetHandle(), h);
     EXPECT_EQ(f->GetName(), "Verdana");
@@ -126,7 +110,7 @@ TEST(Font, AdoptedHandleIsReadBack) {
 }
 
 TEST(PenBrush, Handles) {
-    auto p = Make<TPen>();
+    auto p = MakeOwned<TPen>();
     p->SetColor(clBtnShadow);
     p->SetWidth(3);
     p->SetStyle(psDash);
@@ -136,7 +120,7 @@ TEST(PenBrush, Handles) {
     EXPECT_EQ(lp.lopnWidth.x, 3);
     EXPECT_EQ(TColor(lp.lopnColor), ColorToRGB(clBtnShadow));
 
-    auto b = Make<TBrush>();
+    auto b = MakeOwned<TBrush>();
     b->SetStyle(bsClear);
     LOGBRUSH lb{};
     ASSERT_GT(GetObject(b->GetHandle(), sizeof lb, &lb), 0);
@@ -150,7 +134,7 @@ TEST(PenBrush, Handles) {
 
 // ---------------------------------------------------------------------------
 TEST(Canvas, NeedsAContext) {
-    auto c = Make<TCanvas>();
+    auto c = MakeOwned<TCanvas>();
     EXPECT_THROW(c->FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
     EXPECT_THROW(c->GetHandle(), EInvalidOperation);
 }
@@ -162,7 +146,7 @@ TEST(Canvas, ForeignContextKeepsItsObjects) {
     HGDIOBJ brush0 = GetCurrentObject(dc, OBJ_BRUSH), pen0 = GetCurrentObject(dc, OBJ_PEN),
             font0 = GetCurrentObject(dc, OBJ_FONT);
     {
-        auto c = Make<TCanvas>();
+        auto c = MakeOwned<TCanvas>();
         c->SetHandle(dc);
         c->GetBrush()->SetColor(clRed);
         c->FillRect(Rect(0, 0, 5, 5));
@@ -267,7 +251,7 @@ TEST(Canvas, DrawStretchDrawCopyRect) {
 
 // ---------------------------------------------------------------------------
 TEST(Bitmap, SizeKeepsPixelsAndFillsTheNewArea) {
-    auto fresh = Make<TBitmap>();
+    auto fresh = MakeOwned<TBitmap>();
     fresh->SetSize(2, 2);
     EXPECT_EQ(*static_cast<uint32_t*>(fresh->GetScanLine(1)) & 0xFFFFFF, 0xFFFFFFu);  // white
 
@@ -319,7 +303,7 @@ TEST(Bitmap, ScanLineLayouts) {
     EXPECT_EQ(t0[12], 0x00);
     EXPECT_EQ(t0[13], 0xFF);
     t0[0] = 0xFF, t0[1] = 0xFF, t0[2] = 0xFF;
-    auto copy = Make<TBitmap>();
+    auto copy = MakeOwned<TBitmap>();
     copy->Assign(b24.get());
     EXPECT_EQ(copy->GetPixelFormat(), pf24bit);
     EXPECT_EQ(Px(copy->GetCanvas(), 0, 0), clWhite);
@@ -328,7 +312,7 @@ TEST(Bitmap, ScanLineLayouts) {
 
 TEST(Bitmap, AssignIsACopy) {
     auto a = Surface(3, 3, clRed);
-    auto b = Make<TBitmap>();
+    auto b = MakeOwned<TBitmap>();
     b->Assign(a.get());
     a->GetCanvas()->SetPixels(1, 1, clBlue);
     EXPECT_EQ(Px(b->GetCanvas(), 1, 1), clRed);
@@ -375,10 +359,10 @@ TEST(Bitmap, StreamRoundTripsAndBadData) {
     for (TPixelFormat pf : {pf24bit, pf32bit}) {
         auto b = Surface(5, 3, clRed, pf);
         b->GetCanvas()->SetPixels(4, 2, clBlue);
-        auto ms = Make<TMemoryStream>();
+        auto ms = MakeOwned<TMemoryStream>();
         b->SaveToStream(ms.get());
         ms->SetPosition(0);
-        auto c = Make<TBitmap>();
+        auto c = MakeOwned<TBitmap>();
         c->LoadFromStream(ms.get());
         EXPECT_EQ(c->GetWidth(), 5);
         EXPECT_EQ(c->GetHeight(), 3);
@@ -386,7 +370,7 @@ TEST(Bitmap, StreamRoundTripsAndBadData) {
         EXPECT_EQ(Px(c->GetCanvas(), 4, 2), clBlue);
     }
     auto keep = Surface(2, 2, clRed);
-    auto junk = Make<TMemoryStream>();
+    auto junk = MakeOwned<TMemoryStream>();
     junk->WriteBuffer("BMnot a bitmap at all", 21);
     junk->SetPosition(0);
     EXPECT_THROW(keep->LoadFromStream(junk.get()), EInvalidGraphic);
@@ -397,9 +381,10 @@ TEST(Bitmap, StreamRoundTripsAndBadData) {
 TEST(Bitmap, LoadsPngWithAlpha) {
     uint8_t px[2 * 4] = {0xFF, 0x00, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF};  // blue half-transparent, red
     std::vector<uint8_t> png = EncodePng(px, 2, 1, 8, true);
-    String path = TempPath(".png");
+    ScratchFolder dir("vcl-graphics");
+    String path = TempPath(dir, ".png");
     WriteBytes(path, png);
-    auto b = Make<TBitmap>();
+    auto b = MakeOwned<TBitmap>();
     b->LoadFromFile(path);
     std::remove(path.c_str());
     EXPECT_EQ(b->GetPixelFormat(), pf32bit);
@@ -415,12 +400,13 @@ std::vector<uint8_t> SampleJpeg();
 
 TEST(Picture, LoadsByExtension) {
     auto bmp = Surface(3, 2, clRed, pf24bit);
-    String bmpPath = TempPath(".BMP");
+    ScratchFolder dir("vcl-graphics");
+    String bmpPath = TempPath(dir, ".BMP");
     bmp->SaveToFile(bmpPath);
-    String jpgPath = TempPath(".jpg");
+    String jpgPath = TempPath(dir, ".jpg");
     WriteBytes(jpgPath, SampleJpeg());
 
-    auto pic = Make<TPicture>();
+    auto pic = MakeOwned<TPicture>();
     int changes = 0;
     pic->OnChange = [&](TObject* s) {
         EXPECT_EQ(s, pic.get());
@@ -437,9 +423,9 @@ TEST(Picture, LoadsByExtension) {
     ASSERT_NE(dynamic_cast<TJPEGImage*>(pic->GetGraphic()), nullptr);
     EXPECT_EQ(pic->GetWidth(), 16);
 
-    EXPECT_THROW(pic->LoadFromFile(TempPath(".gif")), EInvalidGraphic);
-    EXPECT_THROW(pic->LoadFromFile(TempPath(".png")), EFOpenError);  // missing file
-    String badJpg = TempPath(".jpeg");
+    EXPECT_THROW(pic->LoadFromFile(TempPath(dir, ".gif")), EInvalidGraphic);
+    EXPECT_THROW(pic->LoadFromFile(TempPath(dir, ".png")), EFOpenError);  // missing file
+    String badJpg = TempPath(dir, ".jpeg");
     std::vector<uint8_t> truncated = SampleJpeg();
     truncated.resize(truncated.size() / 3);
     WriteBytes(badJpg, truncated);
@@ -456,12 +442,12 @@ TEST(Picture, LoadsByExtension) {
 
 TEST(Picture, SetGraphicCopiesAndRegistrationReplaces) {
     auto src = Surface(2, 2, clRed);
-    auto pic = Make<TPicture>();
+    auto pic = MakeOwned<TPicture>();
     pic->SetGraphic(src.get());
     ASSERT_NE(pic->GetGraphic(), src.get());
     src->GetCanvas()->SetPixels(0, 0, clBlue);
     EXPECT_EQ(Px(pic->GetBitmap()->GetCanvas(), 0, 0), clRed);
-    auto other = Make<TPicture>();
+    auto other = MakeOwned<TPicture>();
     other->Assign(pic.get());
     EXPECT_EQ(other->GetWidth(), 2);
     other->Assign(nullptr);
@@ -472,7 +458,8 @@ TEST(Picture, SetGraphicCopiesAndRegistrationReplaces) {
         ++made;
         return static_cast<TGraphic*>(New<TBitmap>());
     });
-    String path = TempPath(".xyz");
+    ScratchFolder dir("vcl-graphics");
+    String path = TempPath(dir, ".xyz");
     src->SaveToFile(path);
     pic->LoadFromFile(path);
     EXPECT_EQ(made, 1);
@@ -483,16 +470,16 @@ TEST(Picture, SetGraphicCopiesAndRegistrationReplaces) {
 
 TEST(Jpeg, DecodesDrawsAndSavesItsBytes) {
     std::vector<uint8_t> data = SampleJpeg();
-    auto ms = Make<TMemoryStream>();
+    auto ms = MakeOwned<TMemoryStream>();
     ms->WriteBuffer(data.data(), Int64(data.size()));
     ms->SetPosition(0);
-    auto j = Make<TJPEGImage>();
+    auto j = MakeOwned<TJPEGImage>();
     j->LoadFromStream(ms.get());
     EXPECT_EQ(j->GetWidth(), 16);
     EXPECT_EQ(j->GetHeight(), 8);
     EXPECT_THROW(j->SetWidth(3), EInvalidGraphic);
 
-    auto b = Make<TBitmap>();
+    auto b = MakeOwned<TBitmap>();
     b->Assign(j.get());
     EXPECT_EQ(b->GetWidth(), 16);
     TColor left = Px(b->GetCanvas(), 2, 4), right = Px(b->GetCanvas(), 13, 4);
@@ -506,12 +493,12 @@ TEST(Jpeg, DecodesDrawsAndSavesItsBytes) {
     EXPECT_GT(Px(d->GetCanvas(), 4, 5) & 0xFF, 200);
     EXPECT_EQ(Px(d->GetCanvas(), 19, 9), clWhite);
 
-    auto out = Make<TMemoryStream>();
+    auto out = MakeOwned<TMemoryStream>();
     j->SaveToStream(out.get());
     ASSERT_EQ(out->GetSize(), Int64(data.size()));
     EXPECT_EQ(std::memcmp(out->Memory(), data.data(), data.size()), 0);
 
-    auto bad = Make<TMemoryStream>();
+    auto bad = MakeOwned<TMemoryStream>();
     bad->WriteBuffer(data.data(), Int64(data.size() / 2));
     bad->SetPosition(0);
     EXPECT_THROW(j->LoadFromStream(bad.get()), EInvalidGraphic);

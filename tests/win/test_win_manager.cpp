@@ -356,7 +356,7 @@ TEST_F(WinTest, MinimiseMaximiseAndRestore) {
 TEST_F(WinTest, ClickOnAChildOfAnInactiveWindowActivatesItThroughTheParentChain) {
     HWND a = Make("a", WS_POPUP | WS_VISIBLE, 600, 100, 200, 200);
     HWND b = Make("b", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
-    HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, b);
+    Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, b);
     SetActiveWindow(a);
     ASSERT_EQ(GetActiveWindow(), a);
     Log().clear();
@@ -382,11 +382,56 @@ TEST_F(WinTest, ClickOnAChildOfAnInactiveWindowActivatesItThroughTheParentChain)
     EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].lParam, MAKELPARAM(40, 40));
     EXPECT_EQ(Of(WM_LBUTTONDOWN)[0].wParam, MK_LBUTTON);
     EXPECT_EQ(GetActiveWindow(), b);
-    // A click in an active window activates nothing.
+    // A click in a child of the active window still asks (the child hands it to its
+    // parent) but activates nothing; a click on the active window itself does not ask.
+    InjectMouseMove(160, 160);
+    Drain();
     Log().clear();
-    InjectClick(160, 160);
+    InjectMouseDown(160, 160);
+    InjectMouseUp(160, 160);
+    Drain();
+    EXPECT_EQ(Steps(), (Steps_{{"c", WM_MOUSEACTIVATE}, {"b", WM_MOUSEACTIVATE}, {"c", WM_LBUTTONDOWN},
+                               {"c", WM_LBUTTONUP}}));
+    EXPECT_EQ(Of(WM_MOUSEACTIVATE)[0].wParam, b);
+    Log().clear();
+    InjectClick(350, 250);
     Drain();
     EXPECT_TRUE(Of(WM_MOUSEACTIVATE).empty());
+    EXPECT_EQ(Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(GetActiveWindow(), b);
+}
+
+TEST_F(WinTest, EveryPressInAChildOfTheActiveWindowReachesItsTopLevelAsMouseActivate) {
+    HWND b = Make("b", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200);
+    HWND p = Make("p", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, b);
+    HWND c = Make("c", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, p);
+    SetActiveWindow(b);
+    struct Case {
+        MouseButton Button;
+        UINT Msg;
+    } cases[] = {{MouseButton::Left, WM_LBUTTONDOWN}, {MouseButton::Right, WM_RBUTTONDOWN},
+                 {MouseButton::Middle, WM_MBUTTONDOWN}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Msg);
+        Log().clear();
+        InjectClick(150, 150, k.Button);
+        Drain();
+        auto ma = Of(WM_MOUSEACTIVATE);
+        ASSERT_EQ(ma.size(), 3u);  // c, then its parents through the default procedure
+        for (auto& m : ma) {
+            EXPECT_EQ(m.wParam, b);
+            EXPECT_EQ(m.lParam, MAKELPARAM(HTCLIENT, k.Msg));
+        }
+        EXPECT_EQ(Of(k.Msg).size(), 1u);
+        EXPECT_EQ(GetActiveWindow(), b);
+        EXPECT_TRUE(Of(WM_ACTIVATE).empty());
+    }
+    // An answer that eats the click still eats it inside the active window.
+    Answers()[{b, WM_MOUSEACTIVATE}] = MA_NOACTIVATEANDEAT;
+    Log().clear();
+    InjectClick(150, 150);
+    Drain();
+    EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
     (void)c;
 }
 

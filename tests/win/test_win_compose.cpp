@@ -397,6 +397,30 @@ TEST_F(ComposeTest, BackEndsGetTheChangedRectanglesSinceTheirLastLook) {
     int64_t area = 0;
     for (const RECT& g : got) area += int64_t(g.right - g.left) * (g.bottom - g.top);
     EXPECT_LE(area, 50 * 40 * 2 + 60 * 30) << "no more than what changed";
+    // A DC that stays out changes nothing until it draws.
+    HDC held = GetDC(a);
+    now = PresentDesktop(now, show);
+    now = PresentDesktop(now, show);
+    EXPECT_TRUE(got.empty());
+    FillRect(held, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    now = PresentDesktop(now, show);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (RECT{100, 10, 150, 50}));
+    ReleaseDC(a, held);
+    now = PresentDesktop(now, show);
+    EXPECT_TRUE(got.empty()) << "what it drew was shown already";
+    // A child repainted through WM_PAINT shows its own area.
+    HWND kid = Make("kid", WS_CHILD | WS_VISIBLE, 5, 6, 20, 10, b, 0, kClasses[2]);
+    Drain();
+    now = PresentDesktop(now, show);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        InvalidateRect(kid, nullptr, TRUE);
+        UpdateWindow(kid);
+        now = PresentDesktop(now, show);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], (RECT{305, 206, 325, 216}));
+    }
     // A resized screen is shown whole.
     SetScreenSize(kScreenW + 10, kScreenH);
     PresentDesktop(now, show);

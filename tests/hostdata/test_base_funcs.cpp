@@ -1,10 +1,12 @@
 // The base functions: parameter texts, identity numbers, periods, amounts, files.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 
+#include "Fakes.h"
 #include "Fixture.h"
 
 using HostBaseFuncs = HostData;
@@ -121,7 +123,12 @@ TEST_F(HostBaseFuncs, WritableAndInUseFiles) {
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Dir + "/new.xls"));
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Present));
     EXPECT_TRUE(S->BaseFuncs->CanWriteFile(Locked));  // in use is IsFileInUse's to say
+    IntfPtr<fakes::TFakeUIService> UI(New<fakes::TFakeUIService>());
+    S->Global->SetUIService(IntfPtr<IUIService>(UI.get()));
     EXPECT_FALSE(S->BaseFuncs->CanWriteFile(Folder + "/missing/x.xls"));
+    ASSERT_EQ(UI->Messages.size(), 1u);  // the user hears why
+    EXPECT_NE(UI->Messages[0].find("不存在"), String::npos);
+    S->Global->SetUIService(nullptr);
     if (!Root) {
         EXPECT_FALSE(S->BaseFuncs->CanWriteFile(ReadOnly));
     }
@@ -130,4 +137,33 @@ TEST_F(HostBaseFuncs, WritableAndInUseFiles) {
     EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Dir + "/new.xls"));
     std::ofstream(Dir + "/~$a.xls") << "x";
     EXPECT_TRUE(S->BaseFuncs->IsFileInUse(Present));
+
+    // Another process holding a lock on the file itself.
+    String Held = Dir + "/held.xls";
+    std::ofstream(Held) << "x";
+    EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Held));
+    int Ready[2], Done[2];
+    ASSERT_EQ(::pipe(Ready), 0);
+    ASSERT_EQ(::pipe(Done), 0);
+    pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        int Fd = ::open(Held.c_str(), O_RDWR);
+        struct flock Lk{};
+        Lk.l_type = F_WRLCK;
+        Lk.l_whence = SEEK_SET;
+        char C = Fd >= 0 && ::fcntl(Fd, F_SETLK, &Lk) == 0 ? 'y' : 'n';
+        (void)!::write(Ready[1], &C, 1);
+        (void)!::read(Done[0], &C, 1);  // until the parent has looked
+        ::_exit(0);
+    }
+    char C = 0;
+    ASSERT_EQ(::read(Ready[0], &C, 1), 1);
+    EXPECT_EQ(C, 'y');
+    EXPECT_TRUE(S->BaseFuncs->IsFileInUse(Held));
+    (void)!::write(Done[1], "x", 1);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    for (int Fd : {Ready[0], Ready[1], Done[0], Done[1]}) ::close(Fd);
+    EXPECT_FALSE(S->BaseFuncs->IsFileInUse(Held));
 }

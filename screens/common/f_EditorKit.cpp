@@ -1,0 +1,116 @@
+#include "f_EditorKit.h"
+
+#include "Format.h"
+#include "Gbk.h"
+#include "Owned.h"
+#include "SysUtils.h"
+#include "f_PictureCatalogue.h"
+
+namespace EditorKit {
+
+TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, const String& Caption, int Right, int Top,
+                  const String& Hint, bool Derived) {
+    auto* L = New<TLabel>(Owner);
+    L->SetName(Name);
+    L->SetParent(Parent);
+    L->SetAutoSize(false);
+    L->SetAlignment(taRightJustify);
+    L->SetTransparent(true);
+    L->SetCaption(Caption);
+    L->SetBounds(Right - 170, Top + 3, 170, 17);
+    L->GetFont()->SetName("微软雅黑");
+    L->GetFont()->SetHeight(-12);
+    L->GetFont()->SetColor(Derived ? DerivedColor : InkColor);
+    if (Derived) L->GetFont()->SetStyle(TFontStyles{fsBold});
+    L->SetCursor(crHandPoint);
+    L->SetHint(Hint);
+    L->SetShowHint(true);
+    return L;
+}
+
+TXPQuomaEdit* MakeEdit(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width,
+                       const String& Text) {
+    auto* E = New<TXPQuomaEdit>(Owner);
+    E->SetName(Name);
+    E->SetParent(Parent);
+    E->SetBounds(Left, Top, Width, 23);
+    E->GetFont()->SetName("微软雅黑");
+    E->GetFont()->SetHeight(-12);
+    E->GetFont()->SetColor(InkColor);
+    E->SetText(Text);
+    return E;
+}
+
+TXPQuomaEdit* MakeAmountEdit(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width) {
+    TXPQuomaEdit* E = MakeEdit(Owner, Parent, Name, Left, Top, Width, "0.00");
+    E->SetEditType(etNumber);
+    E->SetDecimals(2);
+    E->SetAlignment(taRightJustify);
+    E->SetMaxLength(20);
+    return E;
+}
+
+void MakeReadOnly(TXPQuomaEdit* Edit, bool Derived) {
+    Edit->SetReadOnly(true);
+    Edit->SetTabStop(false);
+    Edit->SetColor(clBtnFace);
+    if (Derived) Edit->GetFont()->SetColor(DerivedColor);
+}
+
+TSmoothImage* MakeSection(TComponent* Owner, TWinControl* Parent, const char* ImageName, const char* LabelName,
+                          const char* BevelName, const char* Picture, const String& Caption, int Top, int Right) {
+    auto* Img = New<TSmoothImage>(Owner);
+    Img->SetName(ImageName);
+    Img->SetParent(Parent);
+    Img->SetBounds(24, Top, 23, 23);
+    Img->SetTransparent(true);
+    Img->GetPicture()->SetGraphic(TPictureCatalogue::Png(Picture));
+    auto* L = New<TLabel>(Owner);
+    L->SetName(LabelName);
+    L->SetParent(Parent);
+    L->SetTransparent(true);
+    L->GetFont()->SetName("微软雅黑");
+    L->GetFont()->SetHeight(-19);
+    L->GetFont()->SetStyle(TFontStyles{fsBold});
+    L->GetFont()->SetColor(SectionColor);
+    L->SetCaption(Caption);
+    L->SetLeft(52);
+    L->SetTop(Top - 1);
+    auto* B = New<TBevel>(Owner);
+    B->SetName(BevelName);
+    B->SetParent(Parent);
+    B->SetShape(bsTopLine);
+    B->SetBounds(160, Top + 12, Right - 160, 2);
+    return Img;
+}
+
+TXPQuomarDTPicker* MakePeriodPicker(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top) {
+    auto* P = New<TXPQuomarDTPicker>(Owner);
+    P->SetName(Name);
+    P->SetParent(Parent);
+    P->SetBounds(Left, Top, 100, 20);
+    P->SetFormat("yyyy-MM-dd");
+    P->SetEnabled(false);
+    return P;
+}
+
+void SetEditTextSilently(TXPQuomaEditEx* Edit, const String& Text) {
+    if (SameText(Trim(Edit->GetText()), Text)) return;
+    TNotifyEvent Saved = Edit->OnChange;
+    Edit->OnChange = nullptr;
+    auto Restore = Finally([&] { Edit->OnChange = Saved; });
+    Edit->SetText(Text);
+}
+
+String CheckGbkText(const String& Text, const String& Template, int MaxBytes, const String& LengthMessage) {
+    String Bad = GbkFirstUnencodable(Text);
+    if (!Bad.empty()) return Format(Template, {Bad});
+    if (GbkLength(Text) > MaxBytes) return LengthMessage;
+    return String();
+}
+
+String CheckRemark(const String& Remark) {
+    return CheckGbkText(Remark, "项目[备注]不能包含无法识别的字符【%s】。", 250, "项目[备注]长度不能超过250位。");
+}
+
+}  // namespace EditorKit

@@ -1,0 +1,481 @@
+#include "f_FrmZDGXHLTaxEdit.h"
+
+#include "Format.h"
+#include "Owned.h"
+#include "SysUtils.h"
+#include "Talvenor.h"
+#include "f_BaseFuncIntf.h"
+#include "f_CodeDictIntf.h"
+#include "f_DebugIntf.h"
+#include "f_EditorKit.h"
+#include "f_NWDKDJHint.h"
+#include "f_PictureCatalogue.h"
+#include "f_UIIntf.h"
+
+using namespace EditorKit;
+
+namespace {
+
+// The characters a name or a certificate number may not hold, in the order they are
+// looked for; the message lists the first eleven. The ellipsis is there twice.
+constexpr char32_t SpecialChars[] = {
+    0x007E, 0x003F, 0x0021, 0x0040, 0x0023, 0x0024, 0x0025, 0x005E, 0x0026, 0x002A, 0x007F, 0x005C,
+    0x002F, 0x003C, 0x003E, 0x007B, 0x007D, 0x002B, 0x003D, 0x003B, 0x003A, 0x0022, 0x007C, 0xFF5C,
+    0x005D, 0x005B, 0xFF5E, 0xFF40, 0xFF0A, 0xFE3F, 0xFF01, 0xFF20, 0xFF06, 0xFF03, 0xFFE5, 0xFF05,
+    0x2026, 0x2026, 0x2014, 0x00D7, 0xFF0D, 0xFF3F, 0xFF0B, 0xFF1D, 0xFF3B, 0xFF3D, 0xFF5B, 0xFF5D,
+    0x3010, 0x3011, 0xFF3C, 0xFF1A, 0xFF1B, 0x201C, 0x300A, 0x300B, 0x3002, 0xFF1F, 0xFF0F};
+static_assert(std::size(SpecialChars) == 59);
+constexpr int ListedSpecialChars = 11;
+
+String Utf8Of(char32_t C) {
+    String S;
+    if (C < 0x80) {
+        S += static_cast<char>(C);
+    } else if (C < 0x800) {
+        S += static_cast<char>(0xC0 | (C >> 6));
+        S += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        S += static_cast<char>(0xE0 | (C >> 12));
+        S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        S += static_cast<char>(0x80 | (C & 0x3F));
+    }
+    return S;
+}
+
+const char* const NoTaxHint =
+    "1.个人取得上市公司及全国中小企业股份转让系统挂牌公司股息红利所得，持股期限在1年以上的，免税所得等于收入额；"
+    "持股期限在1个月以上至1年（含1年）的，免税所得等于收入额的50%。A2. 个人持有的上市公司限售股，"
+    "解禁前取得的股息红利所得免税所得等于收入额的50%。A3.个人取得国债利息、符合免税规定的地方政府债券利息收入，"
+    "填入相关所得额。A4. 外籍个人从外商投资企业取得的股息、红利所得，免税所得等于收入额。";
+const char* const CertTypeHint =
+    "能识别纳税人唯一身份的有效证照类型：A1、境内个人：选择居民身份证、军官证、士兵证等证照类型。"
+    "A2、境外个人：选择外国护照、港澳居民来往内地通行证、台湾居民来往大陆通行证等证照类型。";
+const char* const DonateHint =
+    "个人通过中国境内的社会团体、国家机关向教育和其他社会公益事业以及遭受严重自然灾害地区、贫困地区的捐赠，"
+    "捐赠额未超过纳税人申报的应纳税所得额30%的部分，可以从其应纳税所得额中扣除。"
+    "A通过税法规定的基金会等用于公益救济性的捐赠，准予在税前全额扣除。";
+const char* const DonationNotice =
+    "准予扣除的捐赠额超过应纳税所得额的30%。只有通过非营利的社会团体和国家机关向教育事业捐赠，"
+    "或向税法列明的基金会等公益性组织捐赠，才准予在缴纳个人所得税前全额扣除，请确认。";
+
+void FocusIfPossible(TWinControl* Control) {
+    if (Control && Control->CanFocus()) Control->SetFocus();
+}
+
+}  // namespace
+
+void Tfrm_ZDGXHLTaxEdit::ReadLayout() {
+    Tfrm_DKDJCustomDlg::ReadLayout();
+    SetCaption("上市公司股息红利所得股民明细编辑");
+    SetClientSize(736, 545);
+    GetFont()->SetName("微软雅黑");
+
+    VrelMainData = New<TVrelPanel>(this);
+    VrelMainData->SetName("VrelMainData");
+    VrelMainData->SetAlign(alClient);
+    VrelMainData->SetTransparent(true);
+    VrelMainData->SetParent(pnlDlgClient);
+    pnBasicInfo = New<TVrelPanel>(this);
+    pnBasicInfo->SetName("pnBasicInfo");
+    pnBasicInfo->SetAlign(alTop);
+    pnBasicInfo->SetHeight(105);
+    pnBasicInfo->SetTransparent(true);
+    pnBasicInfo->SetParent(VrelMainData);
+
+    // Basic information.
+    SmoothImage1 = MakeSection(this, pnBasicInfo, "SmoothImage1", "lbl_JBXX", "bvl1", "section_basic", "基本信息", 10, 710);
+    lblCompanyName = MakeLabel(this, pnBasicInfo, "lblCompanyName", "姓名：", 140, 46,
+                               "根据有效身份证件上的姓名填写，如居民身份证、军官证上的姓名。");
+    edtName = MakeEdit(this, pnBasicInfo, "edtName", 145, 46, 344);
+    edtName->SetUnderlineOnly(true);
+    lbl5 = MakeLabel(this, pnBasicInfo, "lbl5", "所得期间起：", 578, 46,
+                     "指该上市公司为股民代扣代缴的股息红利所得所属期间的起始日期。");
+    dtp_QSRQ = MakePeriodPicker(this, pnBasicInfo, "dtp_QSRQ", 582, 46);
+    lbl6 = MakeLabel(this, pnBasicInfo, "lbl6", "所得期间止：", 578, 79,
+                     "指该上市公司为股民代扣代缴的股息红利所得所属期间的终止日期。");
+    dtp_ZZRQ = MakePeriodPicker(this, pnBasicInfo, "dtp_ZZRQ", 582, 79);
+    lblZZLX = MakeLabel(this, pnBasicInfo, "lblZZLX", "证照类型：", 140, 79, CertTypeHint);
+    cbbZZLX = New<TXPQuomarComboBox>(this);
+    cbbZZLX->SetName("cbbZZLX");
+    cbbZZLX->SetStyle(xcsDropDownList);
+    cbbZZLX->SetBounds(144, 80, 138, 20);
+    cbbZZLX->GetFont()->SetName("宋体");
+    cbbZZLX->GetFont()->SetHeight(-12);
+    cbbZZLX->SetParent(pnBasicInfo);
+    lblZZHM = MakeLabel(this, pnBasicInfo, "lblZZHM", "证照号码：", 354, 78, "填写与证照类型相对应的证照号码。");
+    edtZZHM = MakeEdit(this, pnBasicInfo, "edtZZHM", 358, 78, 131);
+    edtZZHM->SetUnderlineOnly(true);
+
+    // Income and tax-free income.
+    SmoothImage2 = MakeSection(this, VrelMainData, "SmoothImage2", "lbl7", "bvl2", "section_income", "收入及免税", 120, 710);
+    lblIncomes = MakeLabel(this, VrelMainData, "lblIncomes", "收入额：", 198, 154,
+                           "填写上市公司为股民代扣代缴的股息红利所得收入额之和(含税)。");
+    edtIncomes = MakeAmountEdit(this, VrelMainData, "edtIncomes", 203, 154);
+    lblNoTax = MakeLabel(this, VrelMainData, "lblNoTax", "免税所得：", 540, 154, NoTaxHint);
+    edtNoTax = MakeAmountEdit(this, VrelMainData, "edtNoTax", 545, 154);
+    lblIncomesWithTax = MakeLabel(this, VrelMainData, "lblIncomesWithTax", "含税收入额：", 198, 189, "含税的收入金额。", true);
+    edtIncomeWithTax = MakeAmountEdit(this, VrelMainData, "edtIncomeWithTax", 203, 189);
+    MakeReadOnly(edtIncomeWithTax, true);
+
+    // Deductions.
+    SmoothImage5 = MakeSection(this, VrelMainData, "SmoothImage5", "Label1", "Bevel1", "section_deduction", "扣除及减除", 212, 710);
+    lblDonate = MakeLabel(this, VrelMainData, "lblDonate", "准予扣除的捐赠额：", 198, 239, DonateHint);
+    edtDonate = MakeAmountEdit(this, VrelMainData, "edtDonate", 203, 239);
+    lblTaxRelief = MakeLabel(this, VrelMainData, "lblTaxRelief", "扣除及减除项目合计：", 198, 270,
+                             "扣除及减除项目合计=准予扣除的捐赠额。", true);
+    edtTaxRelief = MakeAmountEdit(this, VrelMainData, "edtTaxRelief", 203, 270);
+    MakeReadOnly(edtTaxRelief, true);
+
+    // Tax.
+    img4 = MakeSection(this, VrelMainData, "img4", "Label4", "Bevel2", "section_tax", "税款计算", 300, 710);
+    lblTaxableIncome = MakeLabel(this, VrelMainData, "lblTaxableIncome", "应纳税所得额：", 198, 330,
+                                 "应纳税所得额=含税收入额-免税所得-扣除及减除项目合计。");
+    edtTaxableIncomes = MakeAmountEdit(this, VrelMainData, "edtTaxableIncomes", 203, 330);
+    MakeReadOnly(edtTaxableIncomes);
+    lblTaxRate = MakeLabel(this, VrelMainData, "lblTaxRate", "税率：", 555, 330, "适用税率20%。");
+    edtTaxRate = MakeAmountEdit(this, VrelMainData, "edtTaxRate", 560, 330);
+    edtTaxRate->SetEditType(etPercent);
+    edtTaxRate->SetText("20.00%");
+    MakeReadOnly(edtTaxRate);
+    lblTaxAmount = MakeLabel(this, VrelMainData, "lblTaxAmount", "应纳税额：", 198, 361, "应纳税额=应纳税所得额x适用税率。");
+    edtTaxAmount = MakeAmountEdit(this, VrelMainData, "edtTaxAmount", 203, 361);
+    MakeReadOnly(edtTaxAmount);
+    lblNeedTax = MakeLabel(this, VrelMainData, "lblNeedTax", "应扣缴税额：", 198, 393, "应扣缴税额=应纳税额。", true);
+    edtNeedTax = MakeAmountEdit(this, VrelMainData, "edtNeedTax", 203, 393);
+    MakeReadOnly(edtNeedTax, true);
+    lblRemark = MakeLabel(this, VrelMainData, "lblRemark", "备注：", 198, 424,
+                          "填写非本单位雇员、非本期收入及其他有关说明事项。");
+    edtRemark = MakeEdit(this, VrelMainData, "edtRemark", 203, 424, 496);
+    edtRemark->SetUnderlineOnly(true);
+    edtRemark->SetMaxLength(250);
+
+    btnSave = New<TModalSpeedButton>(this);
+    btnSave->SetName("btnSave");
+    btnSave->SetCaption("保存");
+    btnSave->SetBounds(524, 9, 81, 37);
+    btnSave->SetButtonStyle(5);
+    btnSave->SetCursor(crHandPoint);
+    btnSave->SetParent(pnl_bottom);
+    btnCancel = New<TPNGImageButtonEx>(this);
+    btnCancel->SetName("btnCancel");
+    btnCancel->SetBounds(622, 7, 81, 39);
+    btnCancel->SetPngImg(TPictureCatalogue::Png("button_gray"));
+    btnCancel->SetCaption("关闭");
+    btnCancel->GetFont()->SetColor(clWhite);
+    btnCancel->SetParent(pnl_bottom);
+
+    edtIncomes->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtIncomesChange);
+    edtNoTax->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtNoTaxChange);
+    edtDonate->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtDonateChange);
+    edtTaxAmount->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtTaxAmountChange);
+    btnSave->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::btnSaveClick);
+    btnCancel->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::btnCancelClick);
+}
+
+void Tfrm_ZDGXHLTaxEdit::FormCreate(TObject* Sender) {
+    Tfrm_DKDJCustomDlg::FormCreate(Sender);
+    TCustomHint::SetCustomHints(true, SavedApplication);
+}
+
+void Tfrm_ZDGXHLTaxEdit::FormClose(TObject* Sender, TCloseAction& Action) {
+    TCustomHint::SetCustomHints(false, SavedApplication);
+    Tfrm_DKDJCustomDlg::FormClose(Sender, Action);
+}
+
+void Tfrm_ZDGXHLTaxEdit::FormShow(TObject* Sender) {
+    Tfrm_DKDJCustomDlg::FormShow(Sender);
+    SetTitleAndMode();
+    DataToUI();
+}
+
+void Tfrm_ZDGXHLTaxEdit::SetTitleAndMode() {
+    if (IsAdd) {
+        lblSysTitle->SetCaption("上市公司股息红利所得股民明细 新增");
+        return;
+    }
+    lblSysTitle->SetCaption("上市公司股息红利所得股民明细 修改");
+    if (IsReadOnly) {
+        SetReadOnlyAll(true);
+    } else {
+        edtName->SetReadOnly(true);
+        edtZZHM->SetReadOnly(true);
+        cbbZZLX->SetEnabled(false);
+    }
+}
+
+void Tfrm_ZDGXHLTaxEdit::SetReadOnlyAll(bool On) {
+    for (int I = 0; I < GetComponentCount(); ++I)
+        if (auto* E = dynamic_cast<TXPQuomaEdit*>(GetComponent(I))) E->SetReadOnly(On);
+    if (auto* B = dynamic_cast<TModalSpeedButton*>(FindComponent("btnSave"))) B->SetEnabled(!On);
+}
+
+void Tfrm_ZDGXHLTaxEdit::DataToUI() {
+    if (!Item) return;
+    IntfPtr<ICertTypeDict> Dict = CertTypeDict();
+    cbbZZLX->GetItems()->SetText(Dict ? Dict->NameList() : String());
+    // The details page's search box puts a choose-me entry first; the editor has none.
+    if (cbbZZLX->GetItems()->GetCount() > 0 && cbbZZLX->GetItems()->Get(0) == "－请选择－") cbbZZLX->GetItems()->Delete(0);
+    if (IsAdd) {
+        if (cbbZZLX->GetItems()->GetCount() > 0) cbbZZLX->SetItemIndex(0);
+    } else {
+        edtName->SetText(Item->GetXM());
+        edtZZHM->SetText(Item->GetZZHM());
+        cbbZZLX->SetItemIndex(-1);
+        if (Dict) cbbZZLX->SetText(Dict->NameOfCode(Item->GetZZLX().c_str()));
+    }
+    // The line's own period.
+    if (IntfPtr<IBaseFuncs> Funcs = BaseFuncs()) {
+        dtp_QSRQ->SetDate(Funcs->PeriodStartDate(Item->GetPeriod()));
+        dtp_ZZRQ->SetDate(Funcs->PeriodEndDate(Item->GetPeriod()));
+    }
+    edtTaxRate->SetText(FormatCurr("0.00", Item->GetSL()) + "%");
+    edtIncomes->SetText(FormatAmount(CurrToAmount(Item->GetSRE())));
+    edtNoTax->SetText(FormatAmount(CurrToAmount(Item->GetMSSD())));
+    edtDonate->SetText(FormatAmount(CurrToAmount(Item->GetZYKCJZE())));
+    edtRemark->SetText(Item->GetRemark());
+}
+
+void Tfrm_ZDGXHLTaxEdit::edtIncomesChange(TObject*) {
+    edtIncomeWithTax->SetText(edtIncomes->GetText());
+    Recalculate();
+}
+
+void Tfrm_ZDGXHLTaxEdit::edtNoTaxChange(TObject*) { Recalculate(); }
+
+void Tfrm_ZDGXHLTaxEdit::edtDonateChange(TObject*) {
+    edtTaxRelief->SetText(edtDonate->GetText());
+    Recalculate();
+}
+
+void Tfrm_ZDGXHLTaxEdit::edtTaxAmountChange(TObject*) { edtNeedTax->SetText(edtTaxAmount->GetText()); }
+
+void Tfrm_ZDGXHLTaxEdit::Recalculate() {
+    if (!edtIncomes || !edtNoTax || !edtDonate || !edtTaxableIncomes || !edtTaxAmount) return;
+    // The rate is read anew each time: the line's own, never changed here.
+    const TAmount Rate = Item ? RateOfPercent(Item->GetSL()) : 0;
+    TTaxFigures F = CalcTax(EditAmount(edtIncomes), EditAmount(edtNoTax), EditAmount(edtDonate), Rate);
+    edtTaxableIncomes->SetText(FormatAmount(F.Taxable));
+    edtTaxAmount->SetText(FormatAmount(F.Tax));
+}
+
+bool Tfrm_ZDGXHLTaxEdit::IsModified() {
+    if (!Item) return false;
+    if (IsAdd) {
+        if (Trim(edtName->GetText()) != Item->GetXM()) return true;
+        if (!Item->GetZZLX().empty()) {
+            IntfPtr<ICertTypeDict> Dict = CertTypeDict();
+            String Code = Dict ? Dict->CodeOfName(Trim(cbbZZLX->GetText()).c_str()) : String();
+            if (Code != Item->GetZZLX()) return true;
+        }
+        if (Trim(edtZZHM->GetText()) != Item->GetZZHM()) return true;
+    }
+    const std::pair<Currency, TXPQuomaEdit*> Figures[] = {
+        {Item->GetSRE(), edtIncomes}, {Item->GetMSSD(), edtNoTax}, {Item->GetZYKCJZE(), edtDonate}};
+    for (const auto& F : Figures)
+        if (CurrToAmount(F.first) != EditAmount(F.second)) return true;
+    // Exact: a change of letter case alone is a change.
+    return Item->GetRemark() != Trim(edtRemark->GetText());
+}
+
+String Tfrm_ZDGXHLTaxEdit::FindSpecialChar(const String& Text) {
+    // By character: a GBK trail byte of a Chinese character is no match.
+    for (char32_t C : SpecialChars) {
+        String S = Utf8Of(C);
+        if (Text.find(S) != String::npos) return S;
+    }
+    return String();
+}
+
+String Tfrm_ZDGXHLTaxEdit::SpecialCharList() {
+    String Out;
+    for (int I = 0; I < ListedSpecialChars; ++I) {
+        if (I) Out += ",";
+        Out += "'" + Utf8Of(SpecialChars[I]) + "'";
+    }
+    return Out + "等";
+}
+
+String Tfrm_ZDGXHLTaxEdit::CheckIdentityText(const String& Text, const char* Field, int MaxBytes) {
+    String Msg = CheckGbkText(Text, String("纳税人[") + Field + "]不能包含无法识别的字符【%s】。", MaxBytes,
+                              String("纳税人[") + Field + "]长度不能超过" + IntToStr(MaxBytes) + "位。");
+    if (Msg.empty() && !FindSpecialChar(Text).empty())
+        Msg = String("纳税人[") + Field + "]不能包含特殊字符" + SpecialCharList();
+    return Msg;
+}
+
+void Tfrm_ZDGXHLTaxEdit::CheckIdentity(String& Msg, TWinControl*& Focus, bool& Notice) {
+    Msg.clear();
+    Focus = nullptr;
+    Notice = false;
+    Msg = CheckIdentityText(Trim(edtName->GetText()), "姓名", MaxNameBytes);
+    if (!Msg.empty()) {
+        Focus = edtName;
+        return;
+    }
+    const String Number = Trim(edtZZHM->GetText());
+    Msg = CheckIdentityText(Number, "证照号码", MaxNumberBytes);
+    if (Msg.empty()) {
+        IntfPtr<ICertTypeDict> Dict = CertTypeDict();
+        IntfPtr<IBaseFuncs> Funcs = BaseFuncs();
+        if (!Dict || !Funcs) return;
+        const String TypeName = Trim(cbbZZLX->GetText());
+        const String Code = Dict->CodeOfName(TypeName.c_str());
+        const String WrongNumber = Format("纳税人[证照号码]不是正确的[%s]号码。", {TypeName});
+        // An empty code is no type the host tests.
+        const String Resident = Dict->ResidentIdCardCode();
+        if (!Code.empty() && Code == Resident) {
+            String Why;
+            Integer R = Funcs->CheckResidentId(Number, Why);
+            if (R == -1) {
+                Msg = Why.empty() ? WrongNumber : Why;
+            } else if (R == 1) {
+                Notice = true;
+                Msg = Format("身份证号【%s】校验位不正确。", {Number});
+            }
+        } else if (!Code.empty() && (SameText(Code, Dict->OtherCheckedCode2()) || SameText(Code, Dict->OtherCheckedCode1()))) {
+            if (!Funcs->CheckIdNumber(Number)) Msg = WrongNumber;
+        }
+    }
+    if (!Msg.empty() && !Notice) Focus = edtZZHM;
+}
+
+void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
+    auto Fail = [&](const String& Text, TWinControl* Control) {
+        Msg = Text;
+        Focus = Control;
+    };
+    Msg.clear();
+    Focus = nullptr;
+    IntfPtr<IUIService> UI = UIService();
+    if (IsAdd) {
+        if (Trim(edtName->GetText()).empty()) return Fail("股民姓名为空，系统不能进行保存，请检查！", edtName);
+        if (cbbZZLX->GetItemIndex() < 0) return Fail("股民证照类型为空，系统不能进行保存，请检查！", cbbZZLX);
+        if (Trim(edtZZHM->GetText()).empty()) return Fail("股民证照号码为空，系统不能进行保存，请检查！", edtZZHM);
+        String Identity;
+        TWinControl* Control = nullptr;
+        bool Notice = false;
+        CheckIdentity(Identity, Control, Notice);
+        if (Control) return Fail(Identity, Control);
+        if (Notice && UI) UI->ShowMessage(Identity, String());
+    }
+    const TAmount I = EditAmount(edtIncomes), N = EditAmount(edtNoTax), D = EditAmount(edtDonate);
+    if (I == 0) return Fail("项目[收入额]不能等于零。", edtIncomes);
+    // The edits take no sign: negatives come from stored lines.
+    if (I < 0) return Fail("项目[收入额]不能小于零。", edtIncomes);
+    if (N < 0) return Fail("项目[免税所得]不能小于零。", edtNoTax);
+    if (D < 0) return Fail("项目[准予扣除的捐赠额]不能小于零。", edtDonate);
+    if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
+    if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
+    if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
+    // Only a rate far outside any percentage takes the tax past what a line holds.
+    const TAmount T = EditAmount(edtTaxableIncomes);
+    if (EditAmount(edtTaxAmount) > MaxDeclaredAmount) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
+    String Remark = CheckRemark(Trim(edtRemark->GetText()));
+    if (!Remark.empty()) return Fail(Remark, edtRemark);
+    if (((T > 0 && D * 10 > T * 3) || (T == 0 && D > 0)) && UI) UI->ShowMessage(DonationNotice, String());
+}
+
+bool Tfrm_ZDGXHLTaxEdit::TrySave(bool Closing) {
+    // View only: nothing to compare, ask or write.
+    if (!IsAdd && IsReadOnly) return true;
+    IntfPtr<IUIService> UI = UIService();
+    if (IsModified()) {
+        if (Closing && !(UI && UI->Confirm("您是否保存当前的修改？", String()))) return true;
+    } else {
+        if (Closing) return true;
+        if (!IsAdd) {
+            if (UI) UI->ShowMessage("修改成功。", String());
+            return true;
+        }
+    }
+    String Msg;
+    TWinControl* Focus = nullptr;
+    Validate(Msg, Focus);
+    if (!Msg.empty()) {
+        if (UI) UI->ShowMessage(Msg, String());
+        FocusIfPossible(Focus);
+        return false;
+    }
+    if (!SetUIToData()) return false;
+    bool Saved = false;
+    if (OnSave) {
+        OnSave(Item, Saved);
+        // A refused save keeps the input and the dialog.
+        if (!Saved) return false;
+    }
+    if (IsAdd) ClearInputs();
+    return true;
+}
+
+bool Tfrm_ZDGXHLTaxEdit::SetUIToData() {
+    TraceEnter("f_FrmZDGXHLTaxEdit.SetUIToData", String());
+    auto Exit = Finally([] { TraceExit("f_FrmZDGXHLTaxEdit.SetUIToData", String()); });
+    try {
+        if (!Item) throw Exception("没有要写入的股民明细");
+        IntfPtr<ICertTypeDict> Dict = CertTypeDict();
+        String Code = Dict ? Dict->CodeOfName(Trim(cbbZZLX->GetText()).c_str()) : String();
+        // A modified line of a type the dictionary does not know keeps its own code.
+        if (!IsAdd && cbbZZLX->GetItemIndex() < 0) Code = Item->GetZZLX();
+        // Every figure is converted before the first write: a line is never half-written
+        // for want of range.
+        const Currency SRE = AmountToCurr(EditAmount(edtIncomes)), MSSD = AmountToCurr(EditAmount(edtNoTax)),
+                       ZYKCJZE = AmountToCurr(EditAmount(edtDonate)), KCJJCXMHJ = AmountToCurr(EditAmount(edtTaxRelief)),
+                       YNSSDE = AmountToCurr(EditAmount(edtTaxableIncomes)),
+                       YNSE = AmountToCurr(EditAmount(edtTaxAmount)), SJYNSE = AmountToCurr(EditAmount(edtNeedTax));
+        Item->SetXM(Trim(edtName->GetText()));
+        Item->SetZZLX(Code);
+        Item->SetZZHM(Trim(edtZZHM->GetText()));
+        Item->SetSRE(SRE);
+        Item->SetMSSD(MSSD);
+        Item->SetZYKCJZE(ZYKCJZE);
+        Item->SetKCJJCXMHJ(KCJJCXMHJ);
+        Item->SetYNSSDE(YNSSDE);
+        Item->SetYNSE(YNSE);
+        Item->SetSJYNSE(SJYNSE);
+        Item->SetRemark(Trim(edtRemark->GetText()));
+        return true;
+    } catch (Exception& E) {
+        LogError("[f_FrmZDGXHLTaxEdit.SetUIToData]" + E.Message, String(), 0);
+        return false;
+    }
+}
+
+void Tfrm_ZDGXHLTaxEdit::ClearInputs() {
+    edtName->SetText("");
+    edtZZHM->SetText("");
+    if (cbbZZLX->GetItems()->GetCount() > 0) cbbZZLX->SetItemIndex(0);
+    edtIncomes->SetText("0.00");
+    edtNoTax->SetText("0.00");
+    edtDonate->SetText("0.00");
+    edtRemark->SetText("");
+}
+
+void Tfrm_ZDGXHLTaxEdit::btnSaveClick(TObject*) { TrySave(false); }
+
+void Tfrm_ZDGXHLTaxEdit::btnCancelClick(TObject*) {
+    if (TrySave(true)) SetModalResult(mrCancel);
+}
+
+void Tfrm_ZDGXHLTaxEdit::sbtn_CloseClick(TObject* Sender) {
+    if (TrySave(true)) Tfrm_DKDJCustomDlg::sbtn_CloseClick(Sender);
+}
+
+// ---------------------------------------------------------------------------
+
+bool EditTaxInfo(IZDGXHLTaxDetailItem* Item, bool IsAdd, bool ReadOnly, TSaveTaxItemEvent OnSave) {
+    TraceEnter("f_FrmZDGXHLTaxEdit.EditTaxInfo", String());
+    auto Exit = Finally([] { TraceExit("f_FrmZDGXHLTaxEdit.EditTaxInfo", String()); });
+    try {
+        if (!Item) throw Exception("没有要编辑的股民明细");
+        auto* Dlg = New<Tfrm_ZDGXHLTaxEdit>(nullptr);
+        auto FreeDlg = Finally([Dlg] { Dlg->Free(); });
+        Dlg->IsAdd = IsAdd;
+        Dlg->IsReadOnly = ReadOnly;
+        Dlg->OnSave = OnSave;
+        Dlg->Item = Item;
+        return Dlg->ShowModal() == mrCancel;
+    } catch (Exception& E) {
+        LogError("[f_FrmZDGXHLTaxEdit.EditTaxInfo]" + E.Message, String(), 0);
+        return false;
+    }
+}

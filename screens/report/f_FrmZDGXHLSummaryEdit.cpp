@@ -1,0 +1,557 @@
+#include "f_FrmZDGXHLSummaryEdit.h"
+
+#include "Owned.h"
+#include "SysUtils.h"
+#include "Talvenor.h"
+#include "Windows.h"
+#include "f_BaseFuncIntf.h"
+#include "f_DebugIntf.h"
+#include "f_EditorKit.h"
+#include "f_NWDKDJHint.h"
+#include "f_PictureCatalogue.h"
+#include "f_UIIntf.h"
+
+using namespace EditorKit;
+
+namespace {
+
+// The fixed rate of the report rows: 20 %, in ten-thousandths for the computation.
+constexpr TAmount RowRate = 2000;
+
+const char* const NoTaxHint =
+    "1.个人取得上市公司及全国中小企业股份转让系统挂牌公司股息红利所得，持股期限在1年以上的，免税所得等于收入额；"
+    "持股期限在1个月以上至1年（含1年）的，免税所得等于收入额的50%。A2. 个人持有的上市公司限售股，"
+    "解禁前取得的股息红利所得免税所得等于收入额的50%。A3.个人取得国债利息、符合免税规定的地方政府债券利息收入，"
+    "填入相关所得额。A4. 外籍个人从外商投资企业取得的股息、红利所得，免税所得等于收入额。";
+const char* const DonateHint =
+    "个人通过中国境内的社会团体、国家机关向教育和其他社会公益事业以及遭受严重自然灾害地区、贫困地区的捐赠，"
+    "捐赠额未超过纳税人申报的应纳税所得额30%的部分，可以从其应纳税所得额中扣除。"
+    "A通过税法规定的基金会等用于公益救济性的捐赠，准予在税前全额扣除。";
+
+bool CursorIn(TWinControl* Control, const POINT& P) {
+    if (!Control || !Control->HandleAllocated()) return false;
+    RECT R;
+    if (!GetWindowRect(Control->GetHandle(), &R)) return false;
+    return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
+}
+
+void FocusIfPossible(TWinControl* Control) {
+    if (Control && Control->CanFocus()) Control->SetFocus();
+}
+
+}  // namespace
+
+void Tfrm_GXHLDeclareEdit::BeforeDestruction() {
+    FDestroying = true;
+    Tfrm_DKDJCustomDlg::BeforeDestruction();
+}
+
+void Tfrm_GXHLDeclareEdit::ReadLayout() {
+    Tfrm_DKDJCustomDlg::ReadLayout();
+    SetCaption("上市公司股息红利申报编辑");
+    SetClientSize(677, 554);
+    GetFont()->SetName("微软雅黑");
+
+    VrelMainData = New<TVrelPanel>(this);
+    VrelMainData->SetName("VrelMainData");
+    VrelMainData->SetAlign(alClient);
+    VrelMainData->SetTransparent(true);
+    VrelMainData->SetParent(pnlDlgClient);
+
+    pnBasicInfo = New<TVrelPanel>(this);
+    pnBasicInfo->SetName("pnBasicInfo");
+    pnBasicInfo->SetAlign(alTop);
+    pnBasicInfo->SetHeight(129);
+    pnBasicInfo->SetTransparent(true);
+    pnBasicInfo->SetParent(VrelMainData);
+    pnBasicInfo->SetTabStop(true);
+
+    // Basic information.
+    SmoothImage1 = MakeSection(this, pnBasicInfo, "SmoothImage1", "lbl_JBXX", "bvl1", "section_basic", "基本信息", 10, 650);
+    lblCompanyName = MakeLabel(this, pnBasicInfo, "lblCompanyName", "上市公司名称：", 200, 46,
+                               "填写【上市公司信息登记】模块已登记的上市公司名称。");
+    edtCompanyName = MakeEdit(this, pnBasicInfo, "edtCompanyName", 205, 46, 200, CompanyPrompt);
+    edtCompanyName->GetFont()->SetColor(PlaceholderColor);
+    pnlSearch = New<TVrelPanel>(this);
+    pnlSearch->SetName("pnlSearch");
+    pnlSearch->SetBounds(405, 46, 24, 23);
+    pnlSearch->SetColor(clWhite);
+    pnlSearch->SetParent(pnBasicInfo);
+    btn1 = New<TPNGImageButton>(this);
+    btn1->SetName("btn1");
+    btn1->SetBounds(1, 1, 22, 21);
+    btn1->SetPngImg(TPictureCatalogue::Png("search_btn"));
+    btn1->SetParent(pnlSearch);
+    lblCompanyNUM = MakeLabel(this, pnBasicInfo, "lblCompanyNUM", "上市公司纳税人识别号：", 200, 78,
+                              "【上市公司信息登记】模块已登记的上市公司名称对应的纳税人识别号。");
+    edtCompanyNUM = MakeEdit(this, pnBasicInfo, "edtCompanyNUM", 205, 78, 225);
+    MakeReadOnly(edtCompanyNUM);
+    edtCompanyNUM->SetMaxLength(80);
+    lblZGSWJGMC = MakeLabel(this, pnBasicInfo, "lblZGSWJGMC", "主管税务机关：", 200, 105, "");
+    lblZGSWJGMC->SetShowHint(false);
+    edtZGSWJGMC = MakeEdit(this, pnBasicInfo, "edtZGSWJGMC", 205, 105, 225);
+    MakeReadOnly(edtZGSWJGMC);
+    edtZGSWJGMC->SetMaxLength(80);
+    lbl5 = MakeLabel(this, pnBasicInfo, "lbl5", "所得期间起：", 535, 45,
+                     "指该上市公司为股民代扣代缴的股息红利所得所属期间的起始日期。");
+    dtp_QSRQ = MakePeriodPicker(this, pnBasicInfo, "dtp_QSRQ", 539, 45);
+    lbl6 = MakeLabel(this, pnBasicInfo, "lbl6", "所得期间止：", 535, 76,
+                     "指该上市公司为股民代扣代缴的股息红利所得所属期间的终止日期。");
+    dtp_ZZRQ = MakePeriodPicker(this, pnBasicInfo, "dtp_ZZRQ", 539, 76);
+    lblSFHGT = MakeLabel(this, pnBasicInfo, "lblSFHGT", "是否沪港通：", 535, 105, "");
+    lblSFHGT->SetShowHint(false);
+    edtSFHGT = MakeEdit(this, pnBasicInfo, "edtSFHGT", 539, 105, 102);
+    MakeReadOnly(edtSFHGT);
+
+    // Income and tax-free income.
+    SmoothImage2 = MakeSection(this, VrelMainData, "SmoothImage2", "lbl7", "bvl2", "section_income", "收入及免税", 132, 650);
+    lblIncomes = MakeLabel(this, VrelMainData, "lblIncomes", "收入额：", 200, 160,
+                           "填写上市公司为股民代扣代缴的股息红利所得收入额之和(含税)。");
+    edtIncomes = MakeAmountEdit(this, VrelMainData, "edtIncomes", 205, 160);
+    lblNoTax = MakeLabel(this, VrelMainData, "lblNoTax", "免税所得：", 496, 160, NoTaxHint);
+    edtNoTax = MakeAmountEdit(this, VrelMainData, "edtNoTax", 501, 160);
+    lblIncomesWithTax = MakeLabel(this, VrelMainData, "lblIncomesWithTax", "含税收入额：", 200, 193, "含税的收入金额。", true);
+    edtIncomeWithTax = MakeAmountEdit(this, VrelMainData, "edtIncomeWithTax", 205, 193);
+    MakeReadOnly(edtIncomeWithTax, true);
+
+    // Deductions.
+    img3 = MakeSection(this, VrelMainData, "img3", "Label1", "Bevel1", "section_deduction", "扣除及减除", 222, 650);
+    lblDonate = MakeLabel(this, VrelMainData, "lblDonate", "准予扣除的捐赠额：", 200, 248, DonateHint);
+    edtDonate = MakeAmountEdit(this, VrelMainData, "edtDonate", 205, 248);
+    lblTaxRelief = MakeLabel(this, VrelMainData, "lblTaxRelief", "扣除及减除项目合计：", 200, 283,
+                             "扣除及减除项目合计=准予扣除的捐赠额。", true);
+    edtTaxRelief = MakeAmountEdit(this, VrelMainData, "edtTaxRelief", 205, 283);
+    MakeReadOnly(edtTaxRelief, true);
+
+    // Tax.
+    img4 = MakeSection(this, VrelMainData, "img4", "Label4", "Bevel2", "section_tax", "税款计算", 310, 650);
+    lblTaxableIncome = MakeLabel(this, VrelMainData, "lblTaxableIncome", "应纳税所得额：", 200, 337,
+                                 "应纳税所得额=含税收入额-免税所得-扣除及减除项目合计。");
+    edtTaxableIncomes = MakeAmountEdit(this, VrelMainData, "edtTaxableIncomes", 205, 337);
+    MakeReadOnly(edtTaxableIncomes);
+    lblTaxRate = MakeLabel(this, VrelMainData, "lblTaxRate", "税率：", 496, 337, "适用税率20%。");
+    edtTaxRate = MakeAmountEdit(this, VrelMainData, "edtTaxRate", 501, 337);
+    edtTaxRate->SetEditType(etPercent);
+    edtTaxRate->SetText("20.00%");
+    MakeReadOnly(edtTaxRate);
+    lblTaxAmount = MakeLabel(this, VrelMainData, "lblTaxAmount", "应纳税额：", 200, 367, "应纳税额=应纳税所得额x适用税率。");
+    edtTaxAmount = MakeAmountEdit(this, VrelMainData, "edtTaxAmount", 205, 367);
+    MakeReadOnly(edtTaxAmount);
+    lblNeedTax = MakeLabel(this, VrelMainData, "lblNeedTax", "应扣缴税额：", 200, 398, "应扣缴税额=应纳税额。", true);
+    edtNeedTax = MakeAmountEdit(this, VrelMainData, "edtNeedTax", 205, 398);
+    MakeReadOnly(edtNeedTax, true);
+    lblRemark = MakeLabel(this, VrelMainData, "lblRemark", "备注：", 200, 428,
+                          "填写非本单位雇员、非本期收入及其他有关说明事项。");
+    edtRemark = MakeEdit(this, VrelMainData, "edtRemark", 205, 428, 434);
+    edtRemark->SetMaxLength(250);
+
+    // The suggestions, shown under the name edit while the user types.
+    pnlListBox = New<TVrelPanel>(this);
+    pnlListBox->SetName("pnlListBox");
+    pnlListBox->SetVisible(false);
+    pnlListBox->SetBounds(205, 67, 224, 120);
+    pnlListBox->SetParent(VrelMainData);
+    lstNsr = New<TListBox>(this);
+    lstNsr->SetName("lstNsr");
+    lstNsr->SetAlign(alClient);
+    lstNsr->SetItemHeight(17);
+    lstNsr->GetFont()->SetName("微软雅黑");
+    lstNsr->GetFont()->SetHeight(-12);
+    lstNsr->SetParent(pnlListBox);
+
+    btnSave = New<TModalSpeedButton>(this);
+    btnSave->SetName("btnSave");
+    btnSave->SetCaption("保存");
+    btnSave->SetBounds(482, 9, 81, 37);
+    btnSave->SetButtonStyle(5);
+    btnSave->SetCursor(crHandPoint);
+    btnSave->SetParent(pnl_bottom);
+    btnCancel = New<TPNGImageButtonEx>(this);
+    btnCancel->SetName("btnCancel");
+    btnCancel->SetBounds(580, 7, 81, 39);
+    btnCancel->SetPngImg(TPictureCatalogue::Png("button_gray"));
+    btnCancel->SetCaption("关闭");
+    btnCancel->GetFont()->SetColor(clWhite);
+    btnCancel->SetParent(pnl_bottom);
+
+    edtIncomes->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtIncomesChange);
+    edtNoTax->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtNoTaxChange);
+    edtDonate->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtDonateChange);
+    edtTaxAmount->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtTaxAmountChange);
+    edtCompanyName->OnEnter = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtCompanyNameEnter);
+    edtCompanyName->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtCompanyNameChange);
+    edtCompanyName->OnKeyDown = TKeyEvent(this, &Tfrm_GXHLDeclareEdit::edtCompanyNameKeyDown);
+    edtCompanyName->OnKeyPress = TKeyPressEvent(this, &Tfrm_GXHLDeclareEdit::edtCompanyNameKeyPress);
+    lstNsr->OnDblClick = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::lstNsrDblClick);
+    btnSave->OnClick = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::btnSaveClick);
+    btnCancel->OnClick = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::btnCancelClick);
+}
+
+void Tfrm_GXHLDeclareEdit::FormCreate(TObject* Sender) {
+    Tfrm_DKDJCustomDlg::FormCreate(Sender);
+    // The whole register, once a dialog; a failed load leaves the suggestions empty.
+    try {
+        QYXXMgr = ZDGXHLQYXXMgr();
+        if (QYXXMgr) {
+            QYXXMgr->NewItems(Companies);
+            IntfPtr<IProgress> Progress;
+            if (IntfPtr<IUIService> UI = UIService()) UI->GetProgress(Progress);
+            if (Companies) QYXXMgr->LoadObjects(Companies, nullptr, Progress.get());
+        }
+    } catch (Exception& E) {
+        LogError("[Tfrm_GXHLDeclareEdit.FormCreate]" + E.Message, String(), 0);
+    }
+    TCustomHint::SetCustomHints(true, SavedApplication);
+}
+
+void Tfrm_GXHLDeclareEdit::FormClose(TObject* Sender, TCloseAction& Action) {
+    TCustomHint::SetCustomHints(false, SavedApplication);
+    Tfrm_DKDJCustomDlg::FormClose(Sender, Action);
+}
+
+void Tfrm_GXHLDeclareEdit::FormShow(TObject* Sender) {
+    Tfrm_DKDJCustomDlg::FormShow(Sender);
+    InitTitle();
+    SetDataToUI();
+    FocusIfPossible(pnBasicInfo);
+}
+
+void Tfrm_GXHLDeclareEdit::InitTitle() {
+    if (IsAdd) {
+        lblSysTitle->SetCaption("上市公司股息红利扣缴报告表 新增");
+        return;
+    }
+    lblSysTitle->SetCaption("上市公司股息红利扣缴报告表 修改");
+    edtCompanyName->SetReadOnly(true);
+    if (IsReadOnly) SetReadOnlyMode(true);
+}
+
+void Tfrm_GXHLDeclareEdit::SetReadOnlyMode(bool On) {
+    for (int I = 0; I < GetComponentCount(); ++I)
+        if (auto* E = dynamic_cast<TXPQuomaEdit*>(GetComponent(I))) E->SetReadOnly(On);
+    if (auto* B = dynamic_cast<TModalSpeedButton*>(FindComponent("btnSave"))) B->SetEnabled(!On);
+}
+
+void Tfrm_GXHLDeclareEdit::SetDataToUI() {
+    if (!Item) return;
+    if (!IsAdd) {
+        // A row without a company shows empty company fields.
+        if (IntfPtr<IZDGXHLQYXXItem> C = Item->GetCompany()) {
+            SetEditTextSilently(edtCompanyName, C->GetNSRMC());
+            SetEditTextSilently(edtZGSWJGMC, C->GetZGSWJGMC());
+            edtCompanyNUM->SetText(C->GetNSRSBH());
+            edtSFHGT->SetText(C->GetSFHGT() ? "是" : "否");
+        }
+    }
+    edtIncomes->SetText(FormatAmount(CurrToAmount(Item->GetSRE())));
+    edtNoTax->SetText(FormatAmount(CurrToAmount(Item->GetMSSD())));
+    // The host's current period, not the row's own.
+    IntfPtr<IBaseFuncs> Funcs = BaseFuncs();
+    IntfPtr<IPeriodInfo> Period = PeriodInfo();
+    if (Funcs && Period) {
+        String P;
+        Period->GetCurrentPeriod(P);
+        dtp_QSRQ->SetDate(Funcs->PeriodStartDate(P));
+        dtp_ZZRQ->SetDate(Funcs->PeriodEndDate(P));
+    }
+    edtDonate->SetText(FormatAmount(CurrToAmount(Item->GetZYKCJZE())));
+    edtRemark->SetText(Item->GetRemark());
+}
+
+void Tfrm_GXHLDeclareEdit::edtIncomesChange(TObject*) {
+    edtIncomeWithTax->SetText(edtIncomes->GetText());
+    Recalculate();
+}
+
+void Tfrm_GXHLDeclareEdit::edtNoTaxChange(TObject*) { Recalculate(); }
+
+void Tfrm_GXHLDeclareEdit::edtDonateChange(TObject*) {
+    edtTaxRelief->SetText(edtDonate->GetText());
+    Recalculate();
+}
+
+void Tfrm_GXHLDeclareEdit::edtTaxAmountChange(TObject*) { edtNeedTax->SetText(edtTaxAmount->GetText()); }
+
+void Tfrm_GXHLDeclareEdit::Recalculate() {
+    // The three edits exist once the layout is read; their texts are set in that order.
+    if (!edtIncomes || !edtNoTax || !edtDonate || !edtTaxableIncomes || !edtTaxAmount) return;
+    TTaxFigures F = CalcTax(EditAmount(edtIncomes), EditAmount(edtNoTax), EditAmount(edtDonate), RowRate);
+    edtTaxableIncomes->SetText(FormatAmount(F.Taxable));
+    edtTaxAmount->SetText(FormatAmount(F.Tax));
+}
+
+bool Tfrm_GXHLDeclareEdit::IsModified() {
+    if (IsAdd && Picked) return true;
+    if (!Item) return false;
+    const std::pair<Currency, TXPQuomaEdit*> Figures[] = {{Item->GetSRE(), edtIncomes},
+                                                          {Item->GetMSSD(), edtNoTax},
+                                                          {Item->GetZYKCJZE(), edtDonate},
+                                                          {Item->GetYNSSDE(), edtTaxableIncomes},
+                                                          {Item->GetYNSE(), edtTaxAmount}};
+    for (const auto& F : Figures)
+        if (CurrToAmount(F.first) != EditAmount(F.second)) return true;
+    // Exact: a change of letter case alone is a change.
+    return Item->GetRemark() != Trim(edtRemark->GetText());
+}
+
+void Tfrm_GXHLDeclareEdit::CheckInput(String& Msg, TWinControl*& Focus) {
+    auto Fail = [&](const char* Text, TWinControl* Control) {
+        Msg = Text;
+        Focus = Control;
+    };
+    Msg.clear();
+    Focus = nullptr;
+    if (IsAdd && (SameText(Trim(edtCompanyName->GetText()), CompanyPrompt) || !Picked || !Company))
+        return Fail("上市公司信息不全，系统不能进行保存，请检查！", edtCompanyName);
+    const TAmount I = EditAmount(edtIncomes), N = EditAmount(edtNoTax), D = EditAmount(edtDonate);
+    if (I == 0) return Fail("项目[收入额]不能等于零。", edtIncomes);
+    // The edits take no sign: negatives come from stored rows.
+    if (I < 0) return Fail("项目[收入额]不能小于零。", edtIncomes);
+    if (N < 0) return Fail("项目[免税所得]不能小于零。", edtNoTax);
+    if (D < 0) return Fail("项目[准予扣除的捐赠额]不能小于零。", edtDonate);
+    if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
+    if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
+    if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
+    const TAmount Taxable = EditAmount(edtTaxableIncomes), Tax = EditAmount(edtTaxAmount);
+    if (Taxable > MaxDeclaredAmount) return Fail("项目[应纳税所得额]超过最大范围，请检查。", edtTaxableIncomes);
+    if (Taxable < Tax) return Fail("项目[应纳税额]不能大于项目[应纳税所得额]。", edtDonate);
+    String Remark = CheckRemark(Trim(edtRemark->GetText()));
+    if (!Remark.empty()) {
+        Msg = Remark;
+        Focus = edtRemark;
+    }
+}
+
+bool Tfrm_GXHLDeclareEdit::SaveOrClose(bool Closing) {
+    // View only: nothing to compare, ask or write.
+    if (!IsAdd && IsReadOnly) return true;
+    IntfPtr<IUIService> UI = UIService();
+    if (IsModified()) {
+        if (Closing && !(UI && UI->Confirm("您是否保存当前的修改？", String()))) return true;
+    } else {
+        if (Closing) return true;
+        if (!IsAdd) {
+            if (UI) UI->ShowMessage("修改成功。", String());
+            return true;
+        }
+    }
+    String Msg;
+    TWinControl* Focus = nullptr;
+    CheckInput(Msg, Focus);
+    if (!Msg.empty()) {
+        if (UI) UI->ShowMessage(Msg, String());
+        FocusIfPossible(Focus);
+        return false;
+    }
+    if (!SetUIToData()) return false;
+    bool Saved = false;
+    if (OnSave) {
+        OnSave(Item, Saved);
+        // A refused save keeps the input and the dialog.
+        if (!Saved) return false;
+    }
+    if (IsAdd) {
+        Picked = false;
+        ClearForNextEntry();
+    }
+    return true;
+}
+
+bool Tfrm_GXHLDeclareEdit::SetUIToData() {
+    TraceEnter("Tfrm_GXHLDeclareEdit.SetUIToData", String());
+    auto Exit = Finally([] { TraceExit("Tfrm_GXHLDeclareEdit.SetUIToData", String()); });
+    try {
+        if (!Item) throw Exception("没有要写入的申报数据");
+        // Every figure is converted before the first write: a row is never half-written
+        // for want of range.
+        const Currency SRE = AmountToCurr(EditAmount(edtIncomes)), MSSD = AmountToCurr(EditAmount(edtNoTax)),
+                       ZYKCJZE = AmountToCurr(EditAmount(edtDonate)), KCJJCXMHJ = AmountToCurr(EditAmount(edtTaxRelief)),
+                       YNSSDE = AmountToCurr(EditAmount(edtTaxableIncomes)),
+                       YNSE = AmountToCurr(EditAmount(edtTaxAmount)), SJYNSE = AmountToCurr(EditAmount(edtNeedTax));
+        if (IsAdd) Item->SetCompany(Company.get());
+        Item->SetSRE(SRE);
+        Item->SetMSSD(MSSD);
+        Item->SetZYKCJZE(ZYKCJZE);
+        Item->SetKCJJCXMHJ(KCJJCXMHJ);
+        Item->SetYNSSDE(YNSSDE);
+        Item->SetSL(Currency(20));
+        Item->SetYNSE(YNSE);
+        Item->SetSJYNSE(SJYNSE);
+        Item->SetRemark(Trim(edtRemark->GetText()));
+        return true;
+    } catch (Exception& E) {
+        LogError("[Tfrm_GXHLDeclareEdit.SetUIToData]" + E.Message, String(), 0);
+        return false;
+    }
+}
+
+void Tfrm_GXHLDeclareEdit::ClearForNextEntry() {
+    edtCompanyName->GetFont()->SetColor(PlaceholderColor);
+    SetEditTextSilently(edtCompanyName, CompanyPrompt);
+    edtCompanyNUM->GetFont()->SetColor(PlaceholderColor);
+    SetEditTextSilently(edtCompanyNUM, "");
+    SetEditTextSilently(edtZGSWJGMC, "");
+    edtIncomes->SetText("0.00");
+    edtNoTax->SetText("0.00");
+    edtDonate->SetText("0.00");
+    edtRemark->SetText("");
+}
+
+void Tfrm_GXHLDeclareEdit::btnSaveClick(TObject*) { SaveOrClose(false); }
+
+void Tfrm_GXHLDeclareEdit::btnCancelClick(TObject*) {
+    if (SaveOrClose(true)) SetModalResult(mrCancel);
+}
+
+void Tfrm_GXHLDeclareEdit::sbtn_CloseClick(TObject*) {
+    if (SaveOrClose(true)) SetModalResult(mrCancel);
+}
+
+// ---------------------------------------------------------------------------
+// Company suggestions.
+
+void Tfrm_GXHLDeclareEdit::SetEditTextSilently(TXPQuomaEditEx* Edit, const String& Text) {
+    EditorKit::SetEditTextSilently(Edit, Text);
+}
+
+void Tfrm_GXHLDeclareEdit::FillCompanyList(const String& Filter) {
+    lstNsr->GetItems()->Clear();
+    if (!Companies) return;
+    // Only a to z fold: the text stays whole characters, so a match is one too.
+    const String Wanted = UpperCase(Filter);
+    const Integer Count = Companies->GetCount();
+    for (Integer I = 0; I < Count && lstNsr->GetItems()->GetCount() < MaxSuggestions; ++I) {
+        IntfPtr<IInterface> Obj;
+        Companies->GetItem(I, Obj);
+        IntfPtr<IZDGXHLQYXXItem> C;
+        if (!Obj || !Supports<IZDGXHLQYXXItem>(Obj.get(), C)) continue;
+        const String Name = C->GetNSRMC(), Id = C->GetNSRSBH();
+        if (!Wanted.empty() && UpperCase(Name).find(Wanted) == String::npos) continue;
+        if (Name.empty() && Id.empty()) continue;
+        lstNsr->GetItems()->AddObject(Id.empty() ? Name : Name + "[" + Id + "]",
+                                      reinterpret_cast<TObject*>(static_cast<intptr_t>(I)));
+    }
+}
+
+void Tfrm_GXHLDeclareEdit::ShowCompanyList() {
+    FillCompanyList(Trim(edtCompanyName->GetText()));
+    if (lstNsr->GetItems()->GetCount() > 0) {
+        pnlListBox->SetParent(pnBasicInfo->GetParent());
+        pnlListBox->SetBounds(pnBasicInfo->GetLeft() + edtCompanyName->GetLeft(),
+                              pnBasicInfo->GetTop() + edtCompanyName->GetTop() + edtCompanyName->GetHeight() - 2,
+                              edtCompanyName->GetWidth() + pnlSearch->GetWidth(), 120);
+        pnlListBox->Show();
+        lstNsr->SetItemIndex(0);
+        pnlListBox->BringToFront();
+    } else {
+        pnlListBox->Hide();
+        ResetCompanyPrompt();
+        Picked = false;
+    }
+}
+
+void Tfrm_GXHLDeclareEdit::HideCompanyList() {
+    if (pnlListBox->GetVisible()) pnlListBox->Hide();
+}
+
+void Tfrm_GXHLDeclareEdit::ResetCompanyPrompt() {
+    edtCompanyName->GetFont()->SetColor(PlaceholderColor);
+    if (!edtCompanyName->Focused()) SetEditTextSilently(edtCompanyName, CompanyPrompt);
+    SetEditTextSilently(edtCompanyNUM, "");
+}
+
+void Tfrm_GXHLDeclareEdit::ShowSelectedCompany() {
+    edtCompanyName->GetFont()->SetColor(InkColor);
+    edtCompanyNUM->GetFont()->SetColor(InkColor);
+    if (!Company) return;
+    SetEditTextSilently(edtCompanyName, Company->GetNSRMC());
+    SetEditTextSilently(edtCompanyNUM, Company->GetNSRSBH());
+    SetEditTextSilently(edtZGSWJGMC, Company->GetZGSWJGMC());
+    SetEditTextSilently(edtSFHGT, Company->GetSFHGT() ? "是" : "否");
+}
+
+void Tfrm_GXHLDeclareEdit::edtCompanyNameEnter(TObject*) {
+    if (!IsAdd) return;
+    if (SameText(Trim(edtCompanyName->GetText()), CompanyPrompt)) SetEditTextSilently(edtCompanyName, "");
+    edtCompanyName->GetFont()->SetColor(InkColor);
+    ShowCompanyList();
+}
+
+void Tfrm_GXHLDeclareEdit::edtCompanyNameChange(TObject*) {
+    if (!IsAdd) return;
+    Picked = false;
+    ShowCompanyList();
+}
+
+void Tfrm_GXHLDeclareEdit::edtCompanyNameKeyDown(TObject* Sender, Word& Key, TShiftState) {
+    if (Key == VK_DOWN || Key == VK_UP) {
+        const int Count = lstNsr->GetItems()->GetCount();
+        if (dynamic_cast<TXPQuomaEditEx*>(Sender) && pnlListBox->GetVisible() && Count > 0) {
+            int Index = lstNsr->GetItemIndex() + (Key == VK_DOWN ? 1 : -1);
+            if (Index >= Count) Index = Count - 1;
+            if (Index < 0) Index = 0;
+            lstNsr->SetItemIndex(Index);
+        }
+        Key = 0;
+    } else if (Key == VK_ESCAPE) {
+        HideCompanyList();
+    }
+}
+
+void Tfrm_GXHLDeclareEdit::edtCompanyNameKeyPress(TObject*, char& Key) {
+    if (Key != '\r') return;
+    PickCompany();
+    Key = 0;
+}
+
+void Tfrm_GXHLDeclareEdit::lstNsrDblClick(TObject*) { PickCompany(); }
+
+void Tfrm_GXHLDeclareEdit::PickCompany() {
+    if (!IsAdd || lstNsr->GetItems()->GetCount() == 0 || lstNsr->GetItemIndex() < 0 || !Companies) return;
+    const auto Index = static_cast<Integer>(reinterpret_cast<intptr_t>(lstNsr->GetItems()->Objects(lstNsr->GetItemIndex())));
+    IntfPtr<IInterface> Obj;
+    Companies->GetItem(Index, Obj);
+    IntfPtr<IZDGXHLQYXXItem> C;
+    if (!Obj || !Supports<IZDGXHLQYXXItem>(Obj.get(), C)) return;
+    Company = C;
+    ShowSelectedCompany();
+    FocusIfPossible(edtCompanyName);
+    HideCompanyList();
+    Picked = true;
+}
+
+void Tfrm_GXHLDeclareEdit::WndProc(TMessage& Message) {
+    const UINT M = Message.Msg;
+    if (!FDestroying && IsAdd && edtCompanyName && pnlListBox &&
+        (M == WM_ACTIVATEAPP || M == WM_MOUSEACTIVATE || M == WM_LBUTTONDOWN || M == WM_RBUTTONDOWN)) {
+        POINT P{};
+        GetCursorPos(&P);
+        if (!CursorIn(edtCompanyName, P) && !CursorIn(pnlListBox, P)) {
+            HideCompanyList();
+            if (!Picked) {
+                ResetCompanyPrompt();
+                FocusIfPossible(pnBasicInfo);
+            }
+        }
+    }
+    Tfrm_DKDJCustomDlg::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+
+void EditDeclareInfo(IZDGXHLTaxSummaryItem* Item, bool IsAdd, bool ReadOnly, TSaveDeclareItemEvent OnSave) {
+    TraceEnter("f_FrmZDGXHLDeclareEdit.EditDeclareInfo", String());
+    try {
+        if (!Item) throw Exception("没有要编辑的申报数据");
+        auto* Dlg = New<Tfrm_GXHLDeclareEdit>(nullptr);
+        auto FreeDlg = Finally([Dlg] { Dlg->Free(); });
+        Dlg->IsAdd = IsAdd;
+        Dlg->IsReadOnly = ReadOnly;
+        Dlg->OnSave = OnSave;
+        Dlg->Item = Item;
+        Dlg->ShowModal();
+    } catch (Exception& E) {
+        LogError("[f_FrmZDGXHLDeclareEdit.EditDeclareInfo]" + E.Message, String(), 0);
+    }
+    TraceExit("f_FrmZDGXHLDeclareEdit.EditDeclareInfo", String());
+}

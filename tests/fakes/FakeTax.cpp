@@ -1,0 +1,253 @@
+#include "FakeTax.h"
+
+#include "Format.h"
+#include "Classes.h"
+#include "SysUtils.h"
+
+namespace fakes {
+
+namespace {
+String Money(Currency V) { return FormatCurr("0.0000", V); }
+IInterface* AsIntf(IZDGXHLQYXXItem* Item) { return static_cast<IInterface*>(Item); }
+}  // namespace
+
+void TFakeQYXXItem::GetTextByName(const String& Key, String& Text) {
+    if (Key == "NSRSBH")
+        Text = NSRSBH;
+    else if (Key == "NSRMC")
+        Text = NSRMC;
+    else if (Key == "ZGSWJGMC")
+        Text = ZGSWJGMC;
+    else if (Key == "SFHGT")
+        Text = SFHGT ? "1" : "0";
+    else
+        Text.clear();
+}
+
+void TFakeQYXXItems::GetItem(Integer Index, IntfPtr<IInterface>& Item) {
+    if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    Item = Items[static_cast<size_t>(Index)];
+}
+
+TFakeQYXXItem* TFakeQYXXMgr::Add(const String& Id, const String& Name, const String& Authority, bool HGT) {
+    Companies.emplace_back(New<TFakeQYXXItem>(Id, Name, Authority, HGT));
+    return Companies.back().get();
+}
+
+void TFakeQYXXMgr::NewItem(IntfPtr<IZDGXHLQYXXItem>& Item) {
+    Record("NewItem");
+    Item = IntfPtr<IZDGXHLQYXXItem>(New<TFakeQYXXItem>());
+}
+
+void TFakeQYXXMgr::NewItems(IntfPtr<IZDGXHLQYXXItems>& Items) {
+    Record("NewItems");
+    Items = IntfPtr<IZDGXHLQYXXItems>(New<TFakeQYXXItems>());
+}
+
+Integer TFakeQYXXMgr::Download(const String& TaxpayerId, Integer, Integer, TSelectRegisterQYXXEvent) {
+    Record("Download " + TaxpayerId);
+    return -1;
+}
+
+Integer TFakeQYXXMgr::LoadObjects(IntfPtr<IZDGXHLQYXXItems>& Items, IZDGXHLQYXXCondition* Condition,
+                                  IProgress* Progress) {
+    Record(String("LoadObjects") + (Condition ? " condition" : " nil") + (Progress ? " progress" : " noprogress"));
+    if (!Items) return -1;
+    Items->Clear();
+    for (auto& C : Companies) Items->Add(C ? AsIntf(C.get()) : nullptr);
+    return LoadResult;
+}
+
+Integer TFakeQYXXMgr::SaveObjects(IZDGXHLQYXXItems*, const String& SaveType, IProgress*) {
+    Record("SaveObjects " + SaveType);
+    return -1;
+}
+
+Integer TFakeQYXXMgr::ExportObjects(IExportInfo*, IProgress*) {
+    Record("ExportObjects");
+    return -1;
+}
+
+Integer TFakeQYXXMgr::PrintObjects(IPrintInfo*, IProgress*) {
+    Record("PrintObjects");
+    return -1;
+}
+
+void TFakeQYXXMgr::GetLastResult(IntfPtr<IResultInfo>& Result) { Result = IntfPtr<IResultInfo>(New<TFakeResultInfo>()); }
+
+// ---------------------------------------------------------------------------
+
+std::vector<String> TFieldLog::Setters() const {
+    std::vector<String> Out;
+    for (const String& C : Calls)
+        if (C.rfind("Set", 0) == 0) Out.push_back(C);
+    return Out;
+}
+
+void TFieldLog::Set(const String& Name, const String& Value) {
+    Record(Name + " " + Value);
+    if (Name == RaiseOn) throw Exception(RaiseMessage);
+}
+
+void TFakeTaxSummaryItem::GetTextByName(const String& Key, String& Text) {
+    if (Key == "SRE")
+        Text = FormatCurr("0.00", SRE);
+    else if (Key == "YNSE")
+        Text = FormatCurr("0.00", YNSE);
+    else if (Key == "SL")
+        Text = FormatCurr("0.00", SL);
+    else
+        Text.clear();
+}
+
+void TFakeTaxSummaryItem::SetCompany(IZDGXHLQYXXItem* Value) {
+    Set("SetCompany", Value ? Value->GetNSRMC() : String("nil"));
+    Company = Value;
+}
+void TFakeTaxSummaryItem::SetSRE(Currency V) {
+    Set("SetSRE", Money(V));
+    SRE = V;
+}
+void TFakeTaxSummaryItem::SetMSSD(Currency V) {
+    Set("SetMSSD", Money(V));
+    MSSD = V;
+}
+void TFakeTaxSummaryItem::SetZYKCJZE(Currency V) {
+    Set("SetZYKCJZE", Money(V));
+    ZYKCJZE = V;
+}
+void TFakeTaxSummaryItem::SetYNSSDE(Currency V) {
+    Set("SetYNSSDE", Money(V));
+    YNSSDE = V;
+}
+void TFakeTaxSummaryItem::SetSL(Currency V) {
+    Set("SetSL", Money(V));
+    SL = V;
+}
+void TFakeTaxSummaryItem::SetYNSE(Currency V) {
+    Set("SetYNSE", Money(V));
+    YNSE = V;
+}
+void TFakeTaxSummaryItem::SetRemark(const String& V) {
+    Set("SetRemark", V);
+    Remark = V;
+}
+void TFakeTaxSummaryItem::SetKCJJCXMHJ(Currency V) {
+    Set("SetKCJJCXMHJ", Money(V));
+    KCJJCXMHJ = V;
+}
+void TFakeTaxSummaryItem::SetSJYNSE(Currency V) {
+    Set("SetSJYNSE", Money(V));
+    SJYNSE = V;
+}
+
+// ---------------------------------------------------------------------------
+
+void TFakeTaxDetailItem::GetTextByName(const String& Key, String& Text) {
+    if (Key == "XM")
+        Text = XM;
+    else if (Key == "ZZLX")
+        Text = ZZLX;
+    else if (Key == "ZZHM")
+        Text = ZZHM;
+    else if (Key == "SRE")
+        Text = FormatCurr("0.00", SRE);
+    else if (Key == "SL")
+        Text = FormatCurr("0.00", SL);
+    else
+        Text.clear();
+}
+
+void TFakeTaxDetailItem::SetXM(const String& V) {
+    Set("SetXM", V);
+    XM = V;
+}
+void TFakeTaxDetailItem::SetZZLX(const String& V) {
+    Set("SetZZLX", V);
+    ZZLX = V;
+}
+void TFakeTaxDetailItem::SetZZHM(const String& V) {
+    Set("SetZZHM", V);
+    ZZHM = V;
+}
+void TFakeTaxDetailItem::SetPeriod(const String& V) {
+    Set("SetPeriod", V);
+    Period = V;
+}
+void TFakeTaxDetailItem::SetSRE(Currency V) {
+    Set("SetSRE", Money(V));
+    SRE = V;
+}
+void TFakeTaxDetailItem::SetMSSD(Currency V) {
+    Set("SetMSSD", Money(V));
+    MSSD = V;
+}
+void TFakeTaxDetailItem::SetZYKCJZE(Currency V) {
+    Set("SetZYKCJZE", Money(V));
+    ZYKCJZE = V;
+}
+void TFakeTaxDetailItem::SetRemark(const String& V) {
+    Set("SetRemark", V);
+    Remark = V;
+}
+void TFakeTaxDetailItem::SetDeclareID(const String& V) {
+    Set("SetDeclareID", V);
+    DeclareID = V;
+}
+void TFakeTaxDetailItem::SetPeriodStart(TDateTime V) {
+    Set("SetPeriodStart", FloatToStr(V));
+    PeriodStart = V;
+}
+void TFakeTaxDetailItem::SetPeriodEnd(TDateTime V) {
+    Set("SetPeriodEnd", FloatToStr(V));
+    PeriodEnd = V;
+}
+void TFakeTaxDetailItem::SetKCJJCXMHJ(Currency V) {
+    Set("SetKCJJCXMHJ", Money(V));
+    KCJJCXMHJ = V;
+}
+void TFakeTaxDetailItem::SetYNSSDE(Currency V) {
+    Set("SetYNSSDE", Money(V));
+    YNSSDE = V;
+}
+void TFakeTaxDetailItem::SetYNSE(Currency V) {
+    Set("SetYNSE", Money(V));
+    YNSE = V;
+}
+void TFakeTaxDetailItem::SetSJYNSE(Currency V) {
+    Set("SetSJYNSE", Money(V));
+    SJYNSE = V;
+}
+
+// ---------------------------------------------------------------------------
+
+TFakeCertTypeDict::TFakeCertTypeDict()
+    : Types{{"201", "居民身份证"}, {"202", "军官证"}, {"208", "外国护照"}, {"299", "其他"}} {}
+
+String TFakeCertTypeDict::CodeOfName(const char* Name) {
+    String N = Name ? Name : "";
+    Record("CodeOfName " + N);
+    for (auto& T : Types)
+        if (T.second == N) return T.first;
+    return String();
+}
+
+String TFakeCertTypeDict::NameOfCode(const char* Code) {
+    String C = Code ? Code : "";
+    Record("NameOfCode " + C);
+    for (auto& T : Types)
+        if (T.first == C) return T.second;
+    return String();
+}
+
+String TFakeCertTypeDict::NameList() {
+    Record("NameList");
+    String Out;
+    for (size_t I = 0; I < Types.size(); ++I) {
+        if (I) Out += "\r\n";
+        Out += Types[I].second;
+    }
+    return Out;
+}
+
+}  // namespace fakes

@@ -1,0 +1,58 @@
+// Shared fixture of the two editors' tests: the screen fixture with the manual clock,
+// the register manager and the code dictionary registered as the host's services,
+// application exceptions collected, and every form a test leaves freed.
+#pragma once
+
+#include "Clock.h"
+#include "FakeTax.h"
+#include "FormsImpl.h"
+#include "ScreenTest.h"
+#include "TestKit.h"
+
+class EditorTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        Clock::UseManual();
+        ScreenTest::SetUp();
+        Register = IntfPtr<fakes::TFakeQYXXMgr>(New<fakes::TFakeQYXXMgr>());
+        Dict = IntfPtr<fakes::TFakeCodeDict>(New<fakes::TFakeCodeDict>());
+        Host->Factory->AddSingleton(IZDGXHLQYXXMgr::IID, static_cast<IZDGXHLQYXXMgr*>(Register.get()));
+        Host->Factory->AddSingleton(ICodeDict::IID, static_cast<ICodeDict*>(Dict.get()));
+        App = VclApplication();
+        App->ResetTerminated();
+        App->OnException = TExceptionEvent([this](TObject*, Exception& E) { Reported.push_back(E.Message); });
+    }
+    void TearDown() override {
+        while (VclScreen()->GetFormCount() > 0) VclScreen()->GetForms(0)->Free();
+        App->ProcessMessages();
+        App->OnException = nullptr;
+        App->SetShowHint(false);
+        App->SetHintWindowClass(THintWindowClass{});
+        ScreenTest::TearDown();
+        Register = nullptr;
+        Dict = nullptr;
+        Clock::UseReal();
+        EXPECT_TRUE(Reported.empty()) << Reported.front();
+    }
+    void Pump() { App->ProcessMessages(); }
+    void Advance(uint64_t Ms) {
+        Clock::Advance(Ms);
+        App->ProcessMessages();
+    }
+    // The name of the control that has the focus, empty when none of the module's has.
+    static String FocusedName() {
+        TWinControl* C = FindControl(GetFocus());
+        return C ? C->GetName() : String();
+    }
+    // The messages shown since the last call.
+    std::vector<String> TakeMessages() {
+        std::vector<String> M = UI().Messages;
+        UI().Messages.clear();
+        return M;
+    }
+
+    IntfPtr<fakes::TFakeQYXXMgr> Register;
+    IntfPtr<fakes::TFakeCodeDict> Dict;
+    TApplicationBase* App = nullptr;
+    std::vector<String> Reported;
+};
