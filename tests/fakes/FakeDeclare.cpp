@@ -79,7 +79,7 @@ void TFakeAuthorityDict::GetAuthorityName(const String& Code, String& Name) {
     Name = It == Names.end() ? String() : It->second;
 }
 
-void TFakeCodeDict::GetZDGXHLFJXXCodeDict(IntfPtr<IZDGXHLFJXXCodeDict>& Dict) {
+void TFakeAuthorityCodeDict::GetZDGXHLFJXXCodeDict(IntfPtr<IZDGXHLFJXXCodeDict>& Dict) {
     Dict = IntfPtr<IZDGXHLFJXXCodeDict>(Authorities.get());
 }
 

@@ -125,7 +125,8 @@ public:
     void GetAuthorityName(const String& Code, String& Name) override;
 };
 
-class TFakeCodeDict : public TInterfacedObjectT<ICodeDict> {
+// The code dictionary with its tax authorities only (no certificate types).
+class TFakeAuthorityCodeDict : public TInterfacedObjectT<ICodeDict> {
 public:
     IntfPtr<TFakeAuthorityDict> Authorities{New<TFakeAuthorityDict>()};
     void GetCertTypeDict(IntfPtr<ICertTypeDict>& Dict) override { Dict = nullptr; }

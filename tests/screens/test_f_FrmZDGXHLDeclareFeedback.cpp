@@ -71,7 +71,7 @@ protected:
         Clock::UseManual();
         Mgr = IntfPtr<TScriptedDeclareMgr>(New<TScriptedDeclareMgr>());
         Host->Factory->AddSingleton(IZDGXHLDeclareInfoMgr::IID, static_cast<IZDGXHLDeclareInfoMgr*>(Mgr.get()));
-        Dict = IntfPtr<TFakeCodeDict>(New<TFakeCodeDict>());
+        Dict = IntfPtr<TFakeAuthorityCodeDict>(New<TFakeAuthorityCodeDict>());
         Host->Factory->AddSingleton(ICodeDict::IID, static_cast<ICodeDict*>(Dict.get()));
         // One trail of what the manager, the viewer, the messages and the progress saw.
         auto Follow = [this](const String& C) {
@@ -152,7 +152,7 @@ protected:
     }
 
     IntfPtr<TScriptedDeclareMgr> Mgr;
-    IntfPtr<TFakeCodeDict> Dict;
+    IntfPtr<TFakeAuthorityCodeDict> Dict;
     TfrmDeclareFeedback* Page = nullptr;
     std::vector<String> Trail;
 };
