@@ -4,6 +4,7 @@
 // and click area of the action pictures (also after a reload, under ASan), the export,
 // and a picture of the page.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "Clock.h"
@@ -256,6 +257,72 @@ TEST_F(FeedbackPageTest, WithoutTheManagerTheLoadIsLoggedAndNothingFails) {
     Page->btnAmendDeclareClick(Page->btnAmendDeclare);
     EXPECT_TRUE(Viewer().Shown.empty());
     EXPECT_TRUE(UI().Messages.empty());
+}
+
+// What a command does when a part it needs is missing: the log line, nothing more.
+TEST_F(FeedbackPageTest, MissingPartsEndTheCommandWithTheirLogLine) {
+    auto A = NewDeclareInfo(Unsent("SB001", Pudong));
+    A->F.NeedsFeedback = true;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Break;
+        std::function<void(TfrmDeclareFeedback*)> Run;
+        std::vector<String> Trail;
+        String Log;  // a line that holds this
+        size_t Reports;
+    } Cases[] = {
+        {"no lists from the manager: nothing sent", [&] { Mgr->NoLists = true; },
+         [](TfrmDeclareFeedback* P) { P->btnFSSBClick(P->btnFSSB); }, {}, "[ZDGXHLDeclareInfoMgr.NewDeclareInfos]", 0},
+        {"no last result: a failed fetch logs an empty text and shows nothing",
+         [&] {
+             Mgr->LastResult = nullptr;
+             Mgr->Results["Feedback"] = -1;
+         },
+         [](TfrmDeclareFeedback* P) { P->btnHQFKClick(P->btnHQFK); }, {"Feedback SB001", "Close"},
+         "LogTaggedError [ZDGXHLTaxManager.Declare]", 0},
+        {"no last result: a fetch reports an empty manager text", [&] { Mgr->LastResult = nullptr; },
+         [](TfrmDeclareFeedback* P) { P->btnHQFKClick(P->btnHQFK); },
+         {"Feedback SB001", "SetLastRequestTime", "LoadDeclareInfos 201601", "Close", "ShowText 反馈结果"}, "", 1},
+        {"no UI service: the message goes to the log", [&] { Access->UI = nullptr; },
+         [](TfrmDeclareFeedback* P) {
+             P->chkAll->SetChecked(true);
+             P->chkAll->SetChecked(false);
+             P->btnFSSBClick(P->btnFSSB);
+         },
+         {}, "[TfrmDeclareFeedback]请选择需要发送申报的数据。", 0},
+        {"no UI service: no correction without the confirmation", [&] { Access->UI = nullptr; },
+         [](TfrmDeclareFeedback* P) { P->btnAmendDeclareClick(P->btnAmendDeclare); }, {}, "[UIService]", 0},
+        {"no feedback settings or state: the countdown ends at the first tick",
+         [&] {
+             Access->Feedback = nullptr;
+             Access->State = nullptr;
+         },
+         [this](TfrmDeclareFeedback* P) {
+             P->btnHQFKClick(P->btnHQFK);
+             EXPECT_FALSE(P->btnHQFK->GetEnabled());
+             Advance(1000);
+             EXPECT_TRUE(P->btnHQFK->GetEnabled());
+         },
+         {"Feedback SB001", "LoadDeclareInfos 201601", "Close", "ShowText 反馈结果"}, "", 1},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TearDown();
+        SetUp();
+        Open(A);
+        C.Break();
+        size_t Logs = LogLines().size();
+        C.Run(Page);
+        EXPECT_EQ(Trail, C.Trail);
+        EXPECT_EQ(Mgr->Count("Declare") + Mgr->Count("Amend"), 0u);
+        if (Access->UI) {
+            EXPECT_EQ(Viewer().Shown.size(), C.Reports);
+        }
+        bool Logged = C.Log.empty();
+        std::vector<String> All = LogLines();
+        for (size_t I = Logs; I < All.size(); ++I) Logged |= All[I].find(C.Log) != String::npos;
+        EXPECT_TRUE(Logged) << C.Log;
+    }
 }
 
 // ---------------------------------------------------------------------------
