@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "ModuleLib.h"
+#include "Owned.h"
 #include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "Windows.h"
@@ -149,9 +150,12 @@ void SetFontOf(TFont* F, const char* Name, int Height, TColor Color) {
 }
 
 TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const char* Name, int Left,
-                               const char* Caption) {
+                               const char* Caption, const char* Glyph) {
     auto* B = MakeAt<TModalSpeedButton>(Owner, Parent, Name, Left, 4, 105, 28);
     B->SetCaption(Caption);
+    TOwned<TPicture> Picture = MakeOwned<TPicture>();
+    Picture->SetGraphic(TPictureCatalogue::Png(Glyph));
+    B->SetGlyphPicture(Picture.get());
     B->SetCursor(crHandPoint);
     B->SetColor(clWhite);
     SetFontOf(B->GetFont(), BusinessFont, -12, clBlack);
@@ -232,14 +236,14 @@ void TfrmDeclareFeedback::ReadLayout() {
     btn1->SetAlign(alClient);
     btn1->SetPngImg(TPictureCatalogue::Png("toolbar_bg"));
     btn1->SetStretch(true);
-    btnFSSB = MakeCommand(this, pnlMainHeader, "btnFSSB", 10, "发送申报");
+    btnFSSB = MakeCommand(this, pnlMainHeader, "btnFSSB", 10, "发送申报", "glyph_send");
     btnFSSB->OnClick = TNotifyEvent(this, &TfrmDeclareFeedback::btnFSSBClick);
-    btnHQFK = MakeCommand(this, pnlMainHeader, "btnHQFK", 130, "获取反馈");
+    btnHQFK = MakeCommand(this, pnlMainHeader, "btnHQFK", 130, "获取反馈", "glyph_feedback");
     btnHQFK->OnClick = TNotifyEvent(this, &TfrmDeclareFeedback::btnHQFKClick);
     lblTime = MakeLabel(this, pnlMainHeader, "lblTime", 237, 16, String());
     lblTime->SetTransparent(true);
     SetFontOf(lblTime->GetFont(), "宋体", -12, clBlack);
-    btnAmendDeclare = MakeCommand(this, pnlMainHeader, "btnAmendDeclare", 252, "更正申报");
+    btnAmendDeclare = MakeCommand(this, pnlMainHeader, "btnAmendDeclare", 252, "更正申报", "glyph_amend");
     btnAmendDeclare->OnClick = TNotifyEvent(this, &TfrmDeclareFeedback::btnAmendDeclareClick);
 
     pnlVstArea = MakePanel(this, pnlMain, "pnlVstArea", alClient);
