@@ -718,9 +718,17 @@ TEST_F(FeedbackPageTest, TheHandShowsExactlyOverAPaintedPicture) {
     auto Plain = IntfPtr<TPlainDeclareInfo>(New<TPlainDeclareInfo>(Accepted("SB003", Huangpu)));
     Open(NewDeclareInfo(Accepted("SB001", Pudong)), NewDeclareInfo(Unsent("SB002", Huangpu)), Plain);
     Advance(50);
-    for (int Width : {100, 180}) {
-        SCOPED_TRACE(Width);
-        Tree()->GetHeader()->GetColumns()->GetItem(TD::colAction)->SetWidth(Width);
+    // Its own width, a wider column, and the column dragged to the third place.
+    struct TLayout {
+        int Width;
+        TColumnIndex Position;
+    } Layouts[] = {{100, TD::colAction}, {180, TD::colAction}, {180, 2}};
+    for (const TLayout& L : Layouts) {
+        SCOPED_TRACE(Format("width %d, place %d", {L.Width, L.Position}));
+        TVirtualTreeColumn* Action = Tree()->GetHeader()->GetColumns()->GetItem(TD::colAction);
+        Action->SetWidth(L.Width);
+        Action->SetPosition(L.Position);
+        EXPECT_EQ(Cell(0, TD::colStateText), "申报成功");
         Advance(50);
         TRect P = PictureRect(0);
         // The picture is painted there: its frame inside, the row's white just outside.
