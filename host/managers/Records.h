@@ -66,6 +66,7 @@ String AmountText(Currency Value);
 template <class IList, class IItem>
 class TItemList : public TInterfacedObjectT<IList> {
 public:
+    using IList::Add;  // the typed lists' own Add stays visible
     Integer GetCount() override { return static_cast<Integer>(FItems.size()); }
     void Clear() override { FItems.clear(); }
     void Add(IInterface* Item) override {
