@@ -31,10 +31,15 @@ TALVENOR_EXPORT void ServicesInit_50F165E61988(const char* Params);
 /* Shut-down: runs the module's shut-down steps. */
 TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 
+/* The screens. ParamsRef points to the page request's parameter text (nil or a nil
+ * text: none); the page comes back to the host through ModuleFormShowProc. */
+TALVENOR_EXPORT void ShowZDGXHLQYXX(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+
 typedef void* (*TGetServiceClassProc)(const char* Name, char* Err, int32_t ErrCapacity);
 typedef void (*TSetAppHandleProc)(uintptr_t Handle);
 typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
+typedef void (*TShowZDGXHLQYXXProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif
