@@ -118,7 +118,7 @@ const std::vector<std::vector<String>> SampleTexts = {
 // Ids stay text, amounts are numbers with the format "0.00", and both writers give
 // back the same sheet through the reader.
 TEST(SheetsRoundTrip, BothWritersReadBackAlike) {
-    for (const char* name : {"roundtrip.xls", "roundtrip.XLSX", "roundtrip.xlsx", "roundtrip", "roundtrip.xlsx.xls"}) {
+    for (const char* name : {"roundtrip.xls", "roundtrip.XLSX", "roundtrip.xlsx", "roundtrip.et", "roundtrip", "roundtrip.xlsx.xls"}) {
         SCOPED_TRACE(name);
         String path = SamplePath(name);
         WriteWorkbook(path, "报告表", Header, SampleRows());
@@ -452,6 +452,12 @@ TEST(SheetsHostile, OneMessageEach) {
          String(detail::MsgDamaged)},
         {"no-such-string.xls", [&](const String& p) { WriteBytes(p, workbook(oneString, {labelSst(0, 0, 1)})); },
          String(detail::MsgDamaged)},
+        {"two-sizes.xls", [&](const String& p) {  // libfreexl would lose the first cell table
+             WriteBytes(p, workbook(oneString, {labelSst(1, 1, 0), {0x0200, smallDims}}));
+         }, String(detail::MsgDamaged)},
+        {"sheet-list-in-sheet.xls", [&](const String& p) {
+             WriteBytes(p, workbook(oneString, {{0x0085, String("\0\0\0\0\0\0\x01\0T", 9)}}));
+         }, String(detail::MsgDamaged)},
         {"truncated.xls", [&](const String& p) { WriteBytes(p, xls.substr(0, xls.size() / 2)); }, String(detail::MsgDamaged)},
         {"header-only.xls", [&](const String& p) { WriteBytes(p, xls.substr(0, 100)); }, String(detail::MsgDamaged)},
         {"truncated.xlsx", [&](const String& p) { WriteBytes(p, xlsx.substr(0, xlsx.size() / 2)); }, String(detail::MsgDamaged)},
