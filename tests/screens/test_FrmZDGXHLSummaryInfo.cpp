@@ -824,3 +824,26 @@ TEST_F(ReportPageTest, SampleThePageWithRowsAndTotals) {
     EXPECT_EQ(Footer(1), "记录数：4");
     EXPECT_EQ(Footer(5), "1,243,000.57");
 }
+
+TEST_F(ReportPageTest, TheAuthorityDropDownFillsTheConditionFromTheManagersNames) {
+    Tax->AuthorityNames = {"国家税务总局上海市税务局", "国家税务总局厦门市税务局"};
+    Open();
+    Page->SetSearchExpanded(true);
+    Pump();
+    Page->edtZGSWJG->SetFocus();
+    Page->edtZGSWJG->SetText("厦门");
+    Pump();
+    EXPECT_EQ(Tax->Count("GetTaxAuthorityNames"), 1u);
+    ASSERT_TRUE(Page->pnlListBox->GetVisible());
+    EXPECT_EQ(Page->pnlListBox->GetParent(), Page->vrelpnlBody);
+    EXPECT_EQ(Page->pnlListBox->GetLeft(), Page->vrelpnlTitle->GetLeft() + Page->pnl2->GetLeft() + 96);
+    EXPECT_EQ(Page->pnlListBox->GetTop(),
+              Page->vrelpnlTitle->GetTop() + Page->pnl2->GetTop() + Page->edtZGSWJG->GetTop() + 19);
+    ASSERT_EQ(Page->lstSWJG->GetItems()->GetCount(), 1);
+    Page->lstSWJG->SetItemIndex(0);
+    Page->Picker->lstSWJGDblClick(Page->lstSWJG);
+    EXPECT_TRUE(Page->Picker->Picked);
+    Page->btnQryClick(nullptr);
+    EXPECT_EQ(Tax->LastCondition->Calls,
+              (std::vector<String>{"SetPeriod 201601", "SetZGSWJGMC 国家税务总局厦门市税务局"}));
+}
