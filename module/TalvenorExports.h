@@ -31,10 +31,16 @@ TALVENOR_EXPORT void ServicesInit_50F165E61988(const char* Params);
 /* Shut-down: runs the module's shut-down steps. */
 TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 
+/* The shareholder-details page of one withholding-report row. ParamsRef points to the
+ * request's "key=value;" text ("UNIQUEDECLAREID", "DATASCAN", "Handle"); Parent is
+ * handed on to the host, which embeds the page. */
+TALVENOR_EXPORT void ShowZDGXHLTaxInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+
 typedef void* (*TGetServiceClassProc)(const char* Name, char* Err, int32_t ErrCapacity);
 typedef void (*TSetAppHandleProc)(uintptr_t Handle);
 typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
+typedef void (*TShowZDGXHLTaxInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif
