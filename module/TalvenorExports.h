@@ -31,9 +31,11 @@ TALVENOR_EXPORT void ServicesInit_50F165E61988(const char* Params);
 /* Shut-down: runs the module's shut-down steps. */
 TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 
-/* The shareholder-details page of one withholding-report row. ParamsRef points to the
- * request's "key=value;" text ("UNIQUEDECLAREID", "DATASCAN", "Handle"); Parent is
- * handed on to the host, which embeds the page. */
+/* The host's menu entries: each opens its page as a page of the host's main window.
+ * ParamsRef points at the page request's parameter text (nil or a nil text: none). */
+TALVENOR_EXPORT void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+/* The shareholder lines of one withholding-report row: "UNIQUEDECLAREID", "DATASCAN"
+ * (1: view only) and "Handle" (the report page, told to reload at close). */
 TALVENOR_EXPORT void ShowZDGXHLTaxInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 typedef void* (*TGetServiceClassProc)(const char* Name, char* Err, int32_t ErrCapacity);
@@ -41,6 +43,7 @@ typedef void (*TSetAppHandleProc)(uintptr_t Handle);
 typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
+typedef void (*TShowZDGXHLDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 typedef void (*TShowZDGXHLTaxInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif

@@ -329,11 +329,6 @@ private:
 // ---------------------------------------------------------------------------
 // Declarations per tax authority.
 
-// The interface the feedback page's row actions test for.
-struct IZDGXHLDeclareAction : IInterface {
-    TALVENOR_INTERFACE(IZDGXHLDeclareAction, IInterface, "{9775DAB0-88BD-448A-80E1-D291FE54DBD9}")
-};
-
 struct TDeclState {
     Integer Send = 0, Declare = 0, Deduct = 0, Void = 0;
     String DeclareFeedback, DeductFeedback;

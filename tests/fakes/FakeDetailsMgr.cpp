@@ -83,12 +83,12 @@ void TFakeDetailsTaxMgr::NewSummaryItems(IntfPtr<IZDGXHLTaxSummaryItems>& Items)
 
 void TFakeDetailsTaxMgr::NewQueryCondition(IntfPtr<IZDGXHLQueryCondition>& Condition) {
     Record("NewQueryCondition");
-    Condition = IntfPtr<IZDGXHLQueryCondition>(New<TFakeQueryCondition>());
+    Condition = IntfPtr<IZDGXHLQueryCondition>(New<TFakeDetailCondition>());
 }
 
 Integer TFakeDetailsTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQueryCondition* Condition,
                                         IProgress* Progress) {
-    auto* C = dynamic_cast<TFakeQueryCondition*>(Condition);
+    auto* C = dynamic_cast<TFakeDetailCondition*>(Condition);
     String Text = C ? OrDash(C->DeclareID) + "|" + OrDash(C->Name) + "|" + OrDash(C->ZZLX) + "|" + OrDash(C->ZZHM)
                     : String("nil");
     Record("LoadDetails " + Text + (Progress ? " progress" : " noprogress"));

@@ -41,7 +41,7 @@ public:
 };
 
 // What was set, nil (nullopt) and empty kept apart.
-class TFakeQueryCondition : public TInterfacedObjectT<IZDGXHLQueryCondition> {
+class TFakeDetailCondition : public TInterfacedObjectT<IZDGXHLQueryCondition> {
 public:
     std::optional<String> Name, ZZLX, ZZHM, DeclareID, ZGSWJGMC, Period;
     void GetTextByName(const String&, String& Text) override { Text.clear(); }
