@@ -34,6 +34,7 @@ TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 /* The host's menu entries: each opens its page as a page of the host's main window.
  * ParamsRef points at the page request's parameter text (nil or a nil text: none). */
 TALVENOR_EXPORT void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+TALVENOR_EXPORT void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 /* The shareholder lines of one withholding-report row: "UNIQUEDECLAREID", "DATASCAN"
  * (1: view only) and "Handle" (the report page, told to reload at close). */
 TALVENOR_EXPORT void ShowZDGXHLTaxInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
@@ -44,6 +45,7 @@ typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
 typedef void (*TShowZDGXHLDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+typedef void (*TShowZDGXHLDeclareInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 typedef void (*TShowZDGXHLTaxInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif

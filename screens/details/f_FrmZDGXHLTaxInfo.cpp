@@ -9,6 +9,7 @@
 #include "f_CodeDictIntf.h"
 #include "f_DebugIntf.h"
 #include "f_FramedReport.h"
+#include "f_FrmZDGXHLSummaryInfo.h"
 #include "f_HostContext.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
@@ -18,10 +19,6 @@
 Tfrm_ZDGXHLTaxInfo* frm_ZDGXHLTaxInfo = nullptr;
 
 namespace {
-
-// The report page's reload request, and the class that answers it.
-constexpr UINT RefreshDeclareMessage = WM_APP + 678;
-constexpr const char* ReportPageClass = "Tfrm_ZDGXHLDeclare";
 
 constexpr TColor LineColor = TColorValue(0xE0E0E0);
 constexpr const char* Font = "微软雅黑";
@@ -564,7 +561,7 @@ void Tfrm_ZDGXHLTaxInfo::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
     // Only a live report page of this module is told; any other window, or none, is not.
     TWinControl* Target = ReportHandle ? FindControl(ReportHandle) : nullptr;
-    if (Target && Target->ClassName() == ReportPageClass) PostMessage(ReportHandle, RefreshDeclareMessage, 0, 0);
+    if (dynamic_cast<Tfrm_ZDGXHLDeclare*>(Target)) PostMessage(ReportHandle, WM_REFRESHDECLARE, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

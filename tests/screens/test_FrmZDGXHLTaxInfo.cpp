@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "Windows.h"
+#include "f_FrmZDGXHLSummaryInfo.h"
 #include "f_FrmZDGXHLTaxInfo.h"
 #include "f_OnlineHelpIntf.h"
 
@@ -21,18 +22,18 @@ namespace {
 using fakes::TFakeDetailsTaxMgr;
 using fakes::TFakeTaxDetailItem;
 
-constexpr UINT RefreshDeclare = WM_APP + 678;
-
-// Stands in for the report page: counts the reload requests it receives.
-class Tfrm_ZDGXHLDeclare : public TForm {
+// A report page that only counts the reload requests it receives.
+class TCountingReport : public Tfrm_ZDGXHLDeclare {
 public:
-    using TForm::TForm;
+    using Tfrm_ZDGXHLDeclare::Tfrm_ZDGXHLDeclare;
     int Refreshes = 0;
 
 protected:
     void WndProc(TMessage& M) override {
-        if (M.Msg == RefreshDeclare) ++Refreshes;
-        TForm::WndProc(M);
+        if (M.Msg == WM_REFRESHDECLARE)
+            ++Refreshes;
+        else
+            Tfrm_ZDGXHLDeclare::WndProc(M);
     }
 };
 
@@ -457,7 +458,7 @@ TEST_F(TaxInfoTest, DeleteShowsTheFramedReportAndReloads) {
 }
 
 TEST_F(TaxInfoTest, ClosingAsksOnlyALiveReportPageToReload) {
-    auto* Report = New<Tfrm_ZDGXHLDeclare>(nullptr);
+    auto* Report = New<TCountingReport>(nullptr);
     auto* Other = New<TForm>(nullptr);
     const String ReportHandle = IntToStr(static_cast<Int64>(Report->GetHandle()));
     const String OtherHandle = IntToStr(static_cast<Int64>(Other->GetHandle()));
