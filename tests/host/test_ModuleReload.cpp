@@ -102,6 +102,7 @@ protected:
         ServicesFinal();
         Host->Factory().FreeServices();
         ASSERT_EQ(dlclose(Lib), 0);
+        ASSERT_EQ(dlopen(TALVENOR_LIB_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
         // Nothing of the module is left to find; the hints go on with
         // the default class.
         EXPECT_EQ(FindClassInfo("TVrelPanel"), nullptr);
@@ -120,6 +121,10 @@ protected:
 };
 
 TEST_F(ModuleReload, LoadsUnloadsAndLoadsAgainThreeTimes) {
+    if (void* Held = dlopen(TALVENOR_LIB_PATH, RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(Held);
+        GTEST_SKIP() << "another test of this process keeps the module loaded";
+    }
     for (int Round = 1; Round <= 3; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
         LoadRunAndUnload(Round == 2);
