@@ -180,7 +180,8 @@ TEST(ServiceHost, TracingIsASettingAndErrorsAreAlwaysWritten) {
 }
 
 TEST(ServiceHost, FreeingAServiceClearsTheCachesThatReferToIt) {
-    TServiceHost Host(TServiceHostOptions{"/tmp/unused-talvenor", "x.log", false});
+    TempDir Data;
+    TServiceHost Host(TServiceHostOptions{Data.Path, "x.log", false});
     IntfPtr<TTestMenuManager> M(New<TTestMenuManager>());
     Host.Factory().RegisterService(IMenuManager::IID, static_cast<IMenuManager*>(M.get()));
     IInterface* Cache = static_cast<IMenuManager*>(M.get());
