@@ -34,6 +34,7 @@ TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 /* The host's menu entries: each opens its page as a page of the host's main window.
  * ParamsRef points at the page request's parameter text (nil or a nil text: none). */
 TALVENOR_EXPORT void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+TALVENOR_EXPORT void ShowZDGXHLTaxHZDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 typedef void* (*TGetServiceClassProc)(const char* Name, char* Err, int32_t ErrCapacity);
 typedef void (*TSetAppHandleProc)(uintptr_t Handle);
@@ -41,5 +42,6 @@ typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
 typedef void (*TShowZDGXHLDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+typedef void (*TShowZDGXHLTaxHZDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif

@@ -9,6 +9,7 @@
 #include "f_BaseFuncIntf.h"
 #include "f_CodeDictIntf.h"
 #include "f_DebugIntf.h"
+#include "f_FeedbackCountdown.h"
 #include "f_FormLayout.h"
 #include "f_FramedReport.h"
 #include "f_ModuleUtils.h"
@@ -700,29 +701,10 @@ void TfrmDeclareFeedback::btnAmendDeclareClick(TObject*) {
 // ---------------------------------------------------------------------------
 // Countdown
 
-void TfrmDeclareFeedback::StartCountdown() {
-    IntfPtr<IFeedbackSettings> Settings = FeedbackSettings();
-    WaitSeconds = Settings ? Settings->GetFeedbackWaitSeconds() : 0;
-    if (IntfPtr<IFeedbackState> State = FeedbackState()) State->SetLastRequestTime(Now());
-    btnHQFK->SetEnabled(false);
-    // A running countdown starts again from the full wait, a second from now.
-    tmrSBFK->SetEnabled(false);
-    tmrSBFK->SetEnabled(true);
-}
+void TfrmDeclareFeedback::StartCountdown() { StartFeedbackCountdown(WaitSeconds, btnHQFK, tmrSBFK); }
 
 void TfrmDeclareFeedback::tmrSBFKTimer(TObject*) {
-    --WaitSeconds;
-    if (WaitSeconds >= 0) {
-        lblTime->SetCaption(IntToStr(WaitSeconds));
-        btnHQFK->SetEnabled(false);
-        return;
-    }
-    lblTime->SetCaption(String());
-    btnFSSB->SetEnabled(true);
-    btnHQFK->SetEnabled(true);
-    IntfPtr<IFeedbackSettings> Settings = FeedbackSettings();
-    WaitSeconds = Settings ? Settings->GetFeedbackWaitSeconds() : 0;
-    tmrSBFK->SetEnabled(false);
+    FeedbackCountdownTick(WaitSeconds, lblTime, btnFSSB, btnHQFK, tmrSBFK);
 }
 
 // ---------------------------------------------------------------------------
