@@ -255,6 +255,15 @@ void Tfrm_ZDGXHLTaxHZ::ReadLayout() {
     lblHint->SetBounds(40, 5, 600, 17);
     SetFontOf(lblHint->GetFont(), BusinessFont, -12, clBlack);
 
+    pnlListBox = MakeAt<TVrelPanel>(this, vrelpnlBody, "pnlListBox", 0, 0, 10, 10);
+    pnlListBox->SetVisible(false);
+    Frame(pnlListBox, clSilver, TSides{sdLeft, sdTop, sdRight, sdBottom});
+    lstSWJG = Make<TListBox>(this, pnlListBox, "lstSWJG");
+    lstSWJG->SetAlign(alClient);
+    lstSWJG->SetBorderStyle(bsNone);
+    lstSWJG->SetItemHeight(17);
+    SetFontOf(lstSWJG->GetFont(), BusinessFont, -12, clBlack);
+
     tmrInit = New<TTimer>(this);
     tmrInit->SetName("tmrInit");
     tmrInit->SetEnabled(false);
@@ -286,10 +295,37 @@ void Tfrm_ZDGXHLTaxHZ::FormCreate(TObject* Sender) {
         Grid->GetOptions()->SetSortable(true);
         Grid->SetStyle(gstFlat);
         InitColumns();
+        MakePicker();
         StateList = new TStringList;
         for (const char* S : {NoStateFilter, NotDeclared, "申报失败", "申报处理中", "申报成功", "作废成功未申报"})
             StateList->Add(S);
     });
+}
+
+void Tfrm_ZDGXHLTaxHZ::MakePicker() {
+    TTaxAuthorityPickerSetup S;
+    S.Owner = "Tfrm_ZDGXHLTaxHZ";
+    S.LoadNames = [](TStrings* Names) -> Integer {
+        IntfPtr<IZDGXHLQYXXMgr> Q = ZDGXHLQYXXMgr();
+        return Q ? Q->GetTaxAuthorityNames(Names) : -1;
+    };
+    S.Edit = edtZGSWJG;
+    S.Button = btn2;
+    S.ButtonBox = vrelpnl1;
+    S.ListPanel = pnlListBox;
+    S.List = lstSWJG;
+    S.Host = vrelpnlBody;
+    S.Place = [this] {
+        return TPoint{vrelpnlpnl2->GetLeft() + edtZGSWJG->GetLeft(),
+                      vrelpnlpnl2->GetTop() + edtZGSWJG->GetTop() + edtZGSWJG->GetHeight()};
+    };
+    S.Leave = TPickerLeave::KeepText;
+    // The typed text stays in the edit and becomes the filter again at the next query.
+    S.OnLeftWithoutPick = [this] {
+        if (Condition) Condition->SetZGSWJGMC(nullptr);
+    };
+    S.ButtonOpens = false;
+    Picker = New<TTaxAuthorityPicker>(this, std::move(S));
 }
 
 void Tfrm_ZDGXHLTaxHZ::FormDestroy(TObject* Sender) {
@@ -604,6 +640,10 @@ void Tfrm_ZDGXHLTaxHZ::btnQryClick(TObject*) {
 }
 
 void Tfrm_ZDGXHLTaxHZ::SetTextSilently(TXPQuomaEdit* Edit, const String& Text) {
+    if (Picker && Edit == edtZGSWJG) {
+        Picker->SetTextSilently(Text);
+        return;
+    }
     TNotifyEvent Saved = Edit->OnChange;
     Edit->OnChange = nullptr;
     TFinally Restore([Edit, &Saved] { Edit->OnChange = Saved; });
@@ -619,6 +659,7 @@ void Tfrm_ZDGXHLTaxHZ::btnReSetClick(TObject*) {
         Condition->SetSSGSMC(nullptr);
         Condition->SetSBZT(nullptr);
     }
+    if (Picker && pnlListBox->GetVisible()) Picker->HideList();
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "StdCtrls.h"
 #include "XPQuomar.h"
 #include "f_DKDJCustomForm.h"
+#include "f_TaxAuthorityPicker.h"
 #include "f_VstGridView.h"
 #include "f_ZDGXHLTaxHZMgrIntf.h"
 
@@ -71,7 +72,7 @@ public:
     // The hint strip: shown while rows exist and one not of Stock Connect is unregistered.
     void UpdateHintStrip();
     // Sets an edit's text without running its change handler.
-    static void SetTextSilently(TXPQuomaEdit* Edit, const String& Text);
+    void SetTextSilently(TXPQuomaEdit* Edit, const String& Text);
 
     // The row's item and its declaration (nil when none).
     IZDGXHLTaxHZItem* ItemOf(PVirtualNode Node) const;
@@ -113,6 +114,11 @@ public:
     TVrelPanel* vrelpnlpnl5 = nullptr;
     TImage* img2 = nullptr;
     TLabel* lblHint = nullptr;
+    TVrelPanel* pnlListBox = nullptr;
+    TListBox* lstSWJG = nullptr;
+    // The authority edit's suggestions; leaving without a pick keeps the text and
+    // drops the condition's authority filter.
+    TTaxAuthorityPicker* Picker = nullptr;
     TTimer* tmrInit = nullptr;
     TTimer* tmrSBFK = nullptr;
 
@@ -131,4 +137,5 @@ private:
     void StartCountdown();
     // The grid forgets its rows (they point into the list about to change).
     void ForgetRows();
+    void MakePicker();
 };

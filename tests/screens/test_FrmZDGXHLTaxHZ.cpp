@@ -8,6 +8,7 @@
 #include "Desktop.h"
 #include "Dialogs.h"
 #include "FakeSummary.h"
+#include "Input.h"
 #include "Gbk.h"
 #include "ModuleLib.h"
 #include "ScreenTest.h"
@@ -355,22 +356,66 @@ TEST_F(SummaryPageTest, ResetClearsTheFieldsAndTheConditionWithoutReloading) {
     Rows({Row("1", "甲公司", Pudong)});
     Open();
     Page->btnSearchClick(Page->btnSearch);
-    int Changes = 0;
-    Page->edtZGSWJG->OnChange = TNotifyEvent([&Changes](TObject*) { ++Changes; });
     Page->edtZGSWJG->SetText("浦东");
     Page->edtSSGSMC->SetText("甲");
     Page->cmbSbzt->SetItemIndex(2);
     Page->btnQryClick(Page->btnQry);
-    Changes = 0;
     Trail.clear();
     Page->btnReSetClick(Page->btnReSet);
     EXPECT_EQ(Page->edtZGSWJG->GetText(), "");
     EXPECT_EQ(Page->edtSSGSMC->GetText(), "");
     EXPECT_EQ(Page->cmbSbzt->GetItemIndex(), 0);
-    EXPECT_EQ(Changes, 0);
-    EXPECT_TRUE(Page->edtZGSWJG->OnChange);
+    EXPECT_FALSE(Page->pnlListBox->GetVisible());
     EXPECT_TRUE(Page->ConditionIsEmpty());
     EXPECT_TRUE(Trail.empty());
+}
+
+TEST_F(SummaryPageTest, ThePickerSuggestsAndLeavingWithoutAPickKeepsTheText) {
+    Register->AuthorityNames = {Pudong, Huangpu, "国家税务总局北京市税务局"};
+    Rows({Row("1", "甲公司", Pudong)});
+    Open();
+    Page->btnSearchClick(Page->btnSearch);
+    Advance(50);
+    auto ClickOn = [this](TWinControl* C, int X, int Y) {
+        RECT Rc;
+        GetWindowRect(C->GetHandle(), &Rc);
+        InjectClick(Rc.left + X, Rc.top + Y);
+        Advance(600);
+    };
+    ClickOn(Page->edtZGSWJG, 20, 8);
+    EXPECT_EQ(Register->Count("GetTaxAuthorityNames"), 1u);
+    InjectText("上海");
+    Advance(50);
+    ASSERT_TRUE(Page->pnlListBox->GetVisible());
+    EXPECT_EQ(Page->lstSWJG->GetItems()->GetCount(), 2);
+    EXPECT_EQ(Page->pnlListBox->GetParent(), Page->vrelpnlBody);
+    EXPECT_EQ(Page->pnlListBox->GetLeft(), Page->vrelpnlpnl2->GetLeft() + Page->edtZGSWJG->GetLeft());
+    EXPECT_EQ(Page->pnlListBox->GetWidth(), Page->edtZGSWJG->GetWidth() + Page->vrelpnl1->GetWidth());
+    // The arrow does nothing on this page.
+    EXPECT_FALSE(Page->btn2->OnClick);
+    // A stored filter goes when the edit is left without a pick; the text stays.
+    Register->Condition->SetZGSWJGMC("旧的");
+    ClickOn(Page->edtSSGSMC, 20, 8);
+    EXPECT_FALSE(Page->pnlListBox->GetVisible());
+    EXPECT_EQ(Page->edtZGSWJG->GetText(), "上海");
+    EXPECT_EQ(Register->Condition->ZGSWJGMC, "");
+    Trail.clear();
+    Page->btnQryClick(Page->btnQry);
+    EXPECT_EQ(Trail.at(0), "LoadItems ZGSWJGMC=上海;SSGSMC=;SBZT=");
+    // A pick takes the name; reset empties the edit without opening the list.
+    ClickOn(Page->edtZGSWJG, 20, 8);
+    InjectKeyPress(VK_END);
+    InjectKeyPress(VK_BACK);
+    InjectKeyPress(VK_BACK);
+    InjectText("黄浦");
+    Advance(50);
+    InjectKeyPress(VK_DOWN);
+    InjectKeyPress(VK_RETURN);
+    Advance(50);
+    EXPECT_EQ(Page->edtZGSWJG->GetText(), Huangpu);
+    Page->btnReSetClick(Page->btnReSet);
+    EXPECT_EQ(Page->edtZGSWJG->GetText(), "");
+    EXPECT_FALSE(Page->pnlListBox->GetVisible());
 }
 
 // ---------------------------------------------------------------------------
