@@ -161,17 +161,4 @@ bool TScriptedTaxHZMgr::CreateDeclareInfos(IntfPtr<IZDGXHLHZDeclareInfos>& Infos
     return true;
 }
 
-void TFakeConditionQYXXMgr::NewCondition(IntfPtr<IZDGXHLQYXXCondition>& Result) {
-    Record("NewCondition");
-    Result = IntfPtr<IZDGXHLQYXXCondition>(Condition.get());
-}
-
-Integer TFakeConditionQYXXMgr::GetTaxAuthorityNames(TStrings* Names) {
-    Record("GetTaxAuthorityNames");
-    if (!Names) return -1;
-    Names->Clear();
-    for (const String& N : AuthorityNames) Names->Add(N);
-    return 0;
-}
-
 }  // namespace fakes

@@ -1,5 +1,5 @@
 // Summary rows, their declarations and the summary manager for the summary page's
-// tests, plus the register manager's condition and the names the page asks it for.
+// tests (the register manager, its condition and names: FakeRegister.h).
 //
 // TScriptedTaxHZMgr records its calls as short texts ("LoadItems nil", "LoadItems
 // ZGSWJGMC=..;SSGSMC=..;SBZT=..", "Declare SB1,SB2": the declaration numbers handed
@@ -15,7 +15,6 @@
 #include "Classes.h"
 #include "FakeScreenServices.h"
 #include "Fakes.h"
-#include "f_ZDGXHLQYXXIntf.h"
 #include "f_ZDGXHLTaxHZMgrIntf.h"
 
 namespace fakes {
@@ -141,42 +140,6 @@ public:
 
 private:
     bool Answer(const String& Op);
-};
-
-class TFakeQYXXCondition : public TInterfacedObjectT<IZDGXHLQYXXCondition> {
-public:
-    String ZGSWJGMC, SSGSMC, SBZT;  // nil is stored as ""
-    void GetTextByName(const String&, String& Text) override { Text.clear(); }
-    void SetTextByName(const String&, const String&) override {}
-    String GetZGSWJGMC() override { return ZGSWJGMC; }
-    void SetZGSWJGMC(const char* Value) override { ZGSWJGMC = Value ? Value : ""; }
-    String GetSSGSMC() override { return SSGSMC; }
-    void SetSSGSMC(const char* Value) override { SSGSMC = Value ? Value : ""; }
-    String GetSBZT() override { return SBZT; }
-    void SetSBZT(const char* Value) override { SBZT = Value ? Value : ""; }
-};
-
-// The register manager as far as the summary page uses it: its condition and the
-// authority names; everything else records and does nothing.
-class TFakeConditionQYXXMgr : public TInterfacedObjectT<IZDGXHLQYXXMgr>, public TCallLog {
-public:
-    IntfPtr<TFakeQYXXCondition> Condition{New<TFakeQYXXCondition>()};
-    std::vector<String> AuthorityNames;
-
-    void NewItem(IntfPtr<IZDGXHLQYXXItem>& Item) override { Item = nullptr; }
-    void NewItems(IntfPtr<IZDGXHLQYXXItems>& Items) override { Items = nullptr; }
-    Integer Download(const String&, Integer, Integer, TSelectRegisterQYXXEvent) override { return -1; }
-    Integer LoadObjects(IntfPtr<IZDGXHLQYXXItems>&, IZDGXHLQYXXCondition*, IProgress*) override { return -1; }
-    Integer SaveObjects(IZDGXHLQYXXItems*, const String&, IProgress*) override { return -1; }
-    Integer ExportObjects(IExportInfo*, IProgress*) override { return -1; }
-    Integer PrintObjects(IPrintInfo*, IProgress*) override { return -1; }
-    void GetColumnDefs(IntfPtr<IQYXXColumnDefs>& Defs) override { Defs = nullptr; }
-    void GetLastResult(IntfPtr<IResultInfo>& Result) override { Result = nullptr; }
-    bool ExistsTaxpayerId(const String&) override { return false; }
-    bool ExistsName(const String&) override { return false; }
-    void NewCondition(IntfPtr<IZDGXHLQYXXCondition>& Result) override;
-    Integer GetTaxAuthorityNames(TStrings* Names) override;
-    Integer UpdateObjects(IZDGXHLQYXXItems*, IProgress*) override { return -1; }
 };
 
 }  // namespace fakes

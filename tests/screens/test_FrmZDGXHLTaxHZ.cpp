@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "Desktop.h"
 #include "Dialogs.h"
+#include "FakeRegister.h"
 #include "FakeSummary.h"
 #include "Input.h"
 #include "Gbk.h"
@@ -59,7 +60,7 @@ protected:
         Clock::UseManual();
         Mgr = IntfPtr<TScriptedTaxHZMgr>(New<TScriptedTaxHZMgr>());
         Host->Factory->AddSingleton(IZDGXHLTaxHZMgr::IID, static_cast<IZDGXHLTaxHZMgr*>(Mgr.get()));
-        Register = IntfPtr<TFakeConditionQYXXMgr>(New<TFakeConditionQYXXMgr>());
+        Register = IntfPtr<TRecordingQYXXMgr>(New<TRecordingQYXXMgr>());
         Host->Factory->AddSingleton(IZDGXHLQYXXMgr::IID, static_cast<IZDGXHLQYXXMgr*>(Register.get()));
         UI().OnCall = [this](const String& C) {
             if (C.rfind("GetProgress", 0) != 0 && C.rfind("GetReportViewer", 0) != 0) Trail.push_back(C);
@@ -124,7 +125,7 @@ protected:
     }
 
     IntfPtr<TScriptedTaxHZMgr> Mgr;
-    IntfPtr<TFakeConditionQYXXMgr> Register;
+    IntfPtr<TRecordingQYXXMgr> Register;
     TP* Page = nullptr;
     std::vector<String> Trail;
 };
@@ -394,11 +395,12 @@ TEST_F(SummaryPageTest, ThePickerSuggestsAndLeavingWithoutAPickKeepsTheText) {
     // The arrow does nothing on this page.
     EXPECT_FALSE(Page->btn2->OnClick);
     // A stored filter goes when the edit is left without a pick; the text stays.
-    Register->Condition->SetZGSWJGMC("旧的");
+    ASSERT_EQ(Register->Conditions.size(), 1u);
+    Register->Conditions[0]->SetZGSWJGMC("旧的");
     ClickOn(Page->edtSSGSMC, 20, 8);
     EXPECT_FALSE(Page->pnlListBox->GetVisible());
     EXPECT_EQ(Page->edtZGSWJG->GetText(), "上海");
-    EXPECT_EQ(Register->Condition->ZGSWJGMC, "");
+    EXPECT_FALSE(Register->Conditions[0]->ZGSWJGMC);
     Trail.clear();
     Page->btnQryClick(Page->btnQry);
     EXPECT_EQ(Trail.at(0), "LoadItems ZGSWJGMC=上海;SSGSMC=;SBZT=");
