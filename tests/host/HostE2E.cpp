@@ -176,6 +176,23 @@ void HostE2E::Restart() {
     StartHost();
 }
 
+void HostE2E::SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income) {
+    seed::TBureauSummary S;
+    S.Period = kE2EPeriod;
+    S.SSGSNSRSBH = Id;
+    S.SSGSMC = Name;
+    S.ZGSWJGMC = Authority;
+    S.SRE = S.YNSSDE = StrToCurr(Income);
+    S.YNSE = S.YINGKJSE = S.SRE * S.SL;
+    seed::AddBureauSummary(FApp->Store(), S);
+}
+
+void HostE2E::SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income) {
+    SeedBureauSummary(Id, Name, Authority, Income);
+    IntfPtr<IZDGXHLTaxHZItems> Items;
+    ASSERT_TRUE(Managers().Summary->Download(Items, nullptr));
+}
+
 String HostE2E::CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
 
 IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedCompany(const String& Id, const String& Name, const String& Authority) {

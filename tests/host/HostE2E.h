@@ -19,6 +19,8 @@
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
 // - Restart(): stops and starts the host on the same database.
 // - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
+// - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
+//   downloads the month's summary, so that the summary page has rows and asks nothing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -78,6 +80,8 @@ protected:
     // A saved shareholder line of the row (resident identity card).
     IntfPtr<IZDGXHLTaxDetailItem> SeedLine(IZDGXHLTaxSummaryItem* Row, const String& Name, const String& Id,
                                            const char* Income);
+    void SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
+    void SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     static String CreditCode(const String& First17);
 
     std::vector<String> Unanswered;
