@@ -8,6 +8,7 @@
 #include "Windows.h"
 #include "f_BaseFuncIntf.h"
 #include "f_CodeDictIntf.h"
+#include "f_CommandButton.h"
 #include "f_DebugIntf.h"
 #include "f_FeedbackCountdown.h"
 #include "f_FormLayout.h"
@@ -152,19 +153,7 @@ void SetFontOf(TFont* F, const char* Name, int Height, TColor Color) {
 
 TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const char* Name, int Left,
                                const char* Caption, const char* Glyph) {
-    auto* B = MakeAt<TModalSpeedButton>(Owner, Parent, Name, Left, 4, 105, 28);
-    B->SetCaption(Caption);
-    TOwned<TPicture> Picture = MakeOwned<TPicture>();
-    Picture->SetGraphic(TPictureCatalogue::Png(Glyph));
-    B->SetGlyphPicture(Picture.get());
-    B->SetCursor(crHandPoint);
-    B->SetColor(clWhite);
-    SetFontOf(B->GetFont(), BusinessFont, -12, clBlack);
-    B->SetDownColor(TColorValue(0xECECEC));
-    B->SetHotTrackColor(TColorValue(0xF8F9F8));
-    B->SetLightColor(TColorValue(0xCCCCCC));
-    B->SetShadowColor(TColorValue(0xCCCCCC));
-    return B;
+    return MakeCommandButton(Owner, Parent, Name, Left, 4, 105, Caption, Glyph, BusinessFont);
 }
 
 TImage* MakeActionImage(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, const char* Picture) {

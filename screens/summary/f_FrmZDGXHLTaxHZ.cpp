@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "f_BaseFuncIntf.h"
+#include "f_CommandButton.h"
 #include "f_DebugIntf.h"
 #include "f_FeedbackCountdown.h"
 #include "f_FormLayout.h"
@@ -117,20 +118,6 @@ void SetFontOf(TFont* F, const char* Name, int Height, TColor Color) {
     F->SetColor(Color);
 }
 
-TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top,
-                               int Width, const char* Caption, const char* Font) {
-    auto* B = MakeAt<TModalSpeedButton>(Owner, Parent, Name, Left, Top, Width, 28);
-    B->SetCaption(Caption);
-    B->SetCursor(crHandPoint);
-    B->SetColor(clWhite);
-    SetFontOf(B->GetFont(), Font, -12, clBlack);
-    B->SetDownColor(TColorValue(0xECECEC));
-    B->SetHotTrackColor(TColorValue(0xF8F9F8));
-    B->SetLightColor(TColorValue(0xCCCCCC));
-    B->SetShadowColor(TColorValue(0xCCCCCC));
-    return B;
-}
-
 TVrelPanel* MakeWhitePanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align) {
     TVrelPanel* P = MakePanel(Owner, Parent, Name, Align);
     P->SetColor(clWhite);
@@ -195,17 +182,17 @@ void Tfrm_ZDGXHLTaxHZ::ReadLayout() {
     vrelpnlTool = MakeWhitePanel(this, vrelpnlOperate, "vrelpnlTool", alBottom);
     vrelpnlTool->SetHeight(40);
     Frame(vrelpnlTool, TColorValue(0xD9D9D9), TSides{sdTop, sdBottom});
-    btn_Download = MakeCommand(this, vrelpnlTool, "btn_Download", 12, 6, 67, "下载", BusinessFont);
+    btn_Download = MakeCommandButton(this, vrelpnlTool, "btn_Download", 12, 6, 67, "下载", "glyph_download");
     btn_Download->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btn_DownloadClick);
-    btn_Export = MakeCommand(this, vrelpnlTool, "btn_Export", 88, 6, 67, "导出", BusinessFont);
+    btn_Export = MakeCommandButton(this, vrelpnlTool, "btn_Export", 88, 6, 67, "导出", "glyph_export");
     btn_Export->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btn_ExportClick);
-    btn_Print = MakeCommand(this, vrelpnlTool, "btn_Print", 164, 6, 67, "打印", BusinessFont);
+    btn_Print = MakeCommandButton(this, vrelpnlTool, "btn_Print", 164, 6, 67, "打印", "glyph_print");
     btn_Print->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btn_PrintClick);
-    btnFSSB = MakeCommand(this, vrelpnlTool, "btnFSSB", 240, 6, 105, "发送申报", BusinessFont);
+    btnFSSB = MakeCommandButton(this, vrelpnlTool, "btnFSSB", 240, 6, 105, "发送申报", "glyph_send");
     btnFSSB->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btnFSSBClick);
-    btnHQFK = MakeCommand(this, vrelpnlTool, "btnHQFK", 354, 6, 105, "获取反馈", BusinessFont);
+    btnHQFK = MakeCommandButton(this, vrelpnlTool, "btnHQFK", 354, 6, 105, "获取反馈", "glyph_feedback");
     btnHQFK->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btnHQFKClick);
-    btnSearch = MakeCommand(this, vrelpnlTool, "btnSearch", 468, 6, 111, "展开查询条件", "宋体");
+    btnSearch = MakeCommandButton(this, vrelpnlTool, "btnSearch", 468, 6, 111, "展开查询条件", "search_open", "宋体");
     btnSearch->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btnSearchClick);
     img_Close = MakeAt<TImage>(this, vrelpnlTool, "img_Close", 600, 10, 18, 18);
     img_Close->SetVisible(false);
@@ -213,7 +200,6 @@ void Tfrm_ZDGXHLTaxHZ::ReadLayout() {
     img_Open = MakeAt<TImage>(this, vrelpnlTool, "img_Open", 620, 10, 18, 18);
     img_Open->SetVisible(false);
     img_Open->GetPicture()->SetGraphic(TPictureCatalogue::Png("search_open"));
-    btnSearch->SetGlyphPicture(img_Open->GetPicture());
     lblTime = MakeLabel(this, vrelpnlTool, "lblTime", 802, 16, String());
     lblTime->SetTransparent(true);
     SetFontOf(lblTime->GetFont(), "宋体", -12, clBlack);
@@ -234,9 +220,9 @@ void Tfrm_ZDGXHLTaxHZ::ReadLayout() {
     btn2->SetPngImg(TPictureCatalogue::Png("dropdown_arrow"));
     lbl1 = MakeLabel(this, vrelpnlpnl2, "lbl1", 538, 10, "上市公司名称：");
     edtSSGSMC = MakeAt<TXPQuomaEdit>(this, vrelpnlpnl2, "edtSSGSMC", 622, 8, 175, 19);
-    btnQry = MakeCommand(this, vrelpnlpnl2, "btnQry", 841, 4, 66, "查询", "宋体");
+    btnQry = MakeCommandButton(this, vrelpnlpnl2, "btnQry", 841, 4, 66, "查询", "glyph_query", "宋体");
     btnQry->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btnQryClick);
-    btnReSet = MakeCommand(this, vrelpnlpnl2, "btnReSet", 916, 4, 66, "重置", "宋体");
+    btnReSet = MakeCommandButton(this, vrelpnlpnl2, "btnReSet", 916, 4, 66, "重置", "glyph_reset", "宋体");
     btnReSet->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLTaxHZ::btnReSetClick);
 
     MakeMargin(this, vrelpnlBody, "lblInfoTop", alTop, 11);
