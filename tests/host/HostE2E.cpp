@@ -65,6 +65,7 @@ void HostE2E::SetUp() {
 
 void HostE2E::StartHost() {
     FApp->Start();
+    FSeen = 0;  // a new UI service with a list of its own
     UI().OnUnanswered = [this](const THostDialogRecord& R) { Unanswered.push_back(R.Text); };
     Pump();
 }
@@ -84,6 +85,19 @@ void HostE2E::TearDown() {
 void HostE2E::Advance(uint64_t Ms) {
     Clock::Advance(Ms);
     Pump();
+}
+
+std::vector<THostDialogRecord> HostE2E::Dialogs() {
+    const auto& All = UI().GetShown();
+    std::vector<THostDialogRecord> Out(All.begin() + static_cast<long>(FSeen), All.end());
+    FSeen = All.size();
+    return Out;
+}
+
+String HostE2E::Texts(const std::vector<THostDialogRecord>& Dialogs) {
+    String S;
+    for (const auto& R : Dialogs) S += "[" + R.Kind + " " + R.Title + "] " + R.Text + "\n";
+    return S;
 }
 
 void HostE2E::QueueClick(const String& FormName, const String& ControlName) {

@@ -37,18 +37,6 @@ protected:
         Click(Part(Name));
         Advance(600);
     }
-    // The host dialogs shown since the last call.
-    std::vector<THostDialogRecord> Dialogs() {
-        const auto& All = UI().GetShown();
-        std::vector<THostDialogRecord> Out(All.begin() + static_cast<long>(Seen), All.end());
-        Seen = All.size();
-        return Out;
-    }
-    static String Texts(const std::vector<THostDialogRecord>& D) {
-        String S;
-        for (const auto& R : D) S += "[" + R.Kind + " " + R.Title + "] " + R.Text + "\n";
-        return S;
-    }
     // Pixels of the unregistered rows' colour down the list's first column.
     int ColouredPixels() {
         TControl* Info = Part("vrelpnlInfo");
@@ -73,7 +61,6 @@ protected:
     }
 
     String XiamenId, ShanghaiId;
-    size_t Seen = 0;
 };
 
 TEST_F(SummaryE2E, DownloadBlockSendRefuseFetchExportAndRestartThroughTheMenu) {

@@ -77,14 +77,6 @@ protected:
         Clock::UseReal();
     }
 
-    void Advance(uint64_t Ms) {
-        while (Ms > 0) {
-            uint64_t Step = std::min<uint64_t>(Ms, 100);
-            Clock::Advance(Step);
-            Application->ProcessMessages();
-            Ms -= Step;
-        }
-    }
     // The page shown and loaded (its load comes 100 ms after the show).
     void Open() {
         Page = New<TP>(Application);
