@@ -42,6 +42,18 @@ void TfrmSelectQYXX::ReadLayout() {
     SetPosition(poScreenCenter);
     pnl_bottom->SetHeight(1);
 
+    // The bar first: the list panel has its final size when its anchored child is placed.
+    pnlvrelpnl4 = MakePanel(this, pnlDlgClient, "pnlvrelpnl4", alBottom);
+    pnlvrelpnl4->SetHeight(48);
+    pnlvrelpnl4->SetColor(TColor(0xF8F3EF));
+    btnSave = MakeAt<TPNGImageButtonEx>(this, pnlvrelpnl4, "btnSave", 915, 7, 81, 37);
+    btnSave->SetStretch(true);
+    btnSave->SetPngImg(TPictureCatalogue::Png("button_blue"));
+    btnSave->SetCaption("确定");
+    btnSave->GetFont()->SetName("宋体");
+    btnSave->GetFont()->SetHeight(-12);
+    btnSave->GetFont()->SetColor(clWindow);
+
     pnl1 = MakePanel(this, pnlDlgClient, "pnl1", alClient);
     pnl1->SetColor(clWhite);
     lbl1 = MakeLabel(this, pnl1, "lbl1", 12, 16, "该税号对应多家企业，请选择：");
@@ -107,17 +119,6 @@ void TfrmSelectQYXX::ReadLayout() {
     Misc.Include(toCheckSupport);
     Misc.Include(toToggleOnDblClick);
     Opt->SetMiscOptions(Misc);
-
-    pnlvrelpnl4 = MakePanel(this, pnlDlgClient, "pnlvrelpnl4", alBottom);
-    pnlvrelpnl4->SetHeight(48);
-    pnlvrelpnl4->SetColor(TColor(0xF8F3EF));
-    btnSave = MakeAt<TPNGImageButtonEx>(this, pnlvrelpnl4, "btnSave", 915, 7, 81, 37);
-    btnSave->SetStretch(true);
-    btnSave->SetPngImg(TPictureCatalogue::Png("button_blue"));
-    btnSave->SetCaption("确定");
-    btnSave->GetFont()->SetName("宋体");
-    btnSave->GetFont()->SetHeight(-12);
-    btnSave->GetFont()->SetColor(clWindow);
 
     vstQYXX->OnInitNode = TVTInitNodeEvent(this, &TfrmSelectQYXX::vstQYXXInitNode);
     vstQYXX->OnGetText = TVSTGetTextEvent(this, &TfrmSelectQYXX::vstQYXXGetText);

@@ -508,7 +508,9 @@ void Tfrm_GXHLDeclareEdit::WndProc(TMessage& Message) {
             HideCompanyList();
             if (!Picked) {
                 ResetCompanyPrompt();
-                FocusIfPossible(pnBasicInfo);
+                // A dialog that is being hidden (the application deactivates as it
+                // closes) cannot take the focus.
+                if (GetVisible()) FocusIfPossible(pnBasicInfo);
             }
         }
     }
