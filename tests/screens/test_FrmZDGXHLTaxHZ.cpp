@@ -11,7 +11,10 @@
 #include "FakeSummary.h"
 #include "Input.h"
 #include "Gbk.h"
+#include "MainFrame.h"
 #include "ModuleLib.h"
+#include "ModuleLibHost.h"
+#include "TalvenorExports.h"
 #include "ScreenTest.h"
 #include "SysUtils.h"
 #include "TestKit.h"
@@ -793,6 +796,43 @@ TEST_F(SummaryPageTest, WithoutTheManagerNothingIsDereferenced) {
     Page->btn_PrintClick(Page->btn_Print);
     Page->btnReSetClick(Page->btnReSet);
     EXPECT_FALSE(LogLines().empty());
+}
+
+// ---------------------------------------------------------------------------
+// The export
+
+TEST_F(SummaryPageTest, TheExportHandsThePageToTheHostWithoutASession) {
+    Rows({Row("1", "甲公司", Pudong)});
+    ModuleLibHost::SetCurFuncCode("ZDGXHL05");
+    auto* Frame = New<Tfrm_MainFrame>(nullptr);
+    Frame->Show();
+    const char* Params = "A=1;";
+    ShowZDGXHLTaxHZDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, &Params);
+    ASSERT_EQ(Frame->GetPageCount(), 1);
+    auto* Opened = dynamic_cast<TP*>(Frame->GetPage(0));
+    ASSERT_TRUE(Opened);
+    Advance(110);
+    EXPECT_EQ(Opened->Grid->GetFrame()->vstMain->GetRootNodeCount(), 1u);
+    std::vector<String> Debug;
+    for (const String& C : Host->Debugger->Calls)
+        if (C.find("ShowZDGXHLTaxHZDeclareFeedback") != String::npos || C.rfind("BeginFunction", 0) == 0 ||
+            C.rfind("StartSession", 0) == 0)
+            Debug.push_back(C);
+    ASSERT_EQ(Debug.size(), 3u);
+    EXPECT_NE(Debug[0].find("ShowZDGXHLTaxHZDeclareFeedback"), String::npos);
+    EXPECT_EQ(Debug[1], "BeginFunction ZDGXHL05");
+    EXPECT_NE(Debug[2].find("ShowZDGXHLTaxHZDeclareFeedback"), String::npos);
+    Frame->ClosePage(0);
+    Application->ProcessMessages();
+    EXPECT_EQ(Frame->GetPageCount(), 0);
+    Frame->Free();
+    Application->ProcessMessages();
+    // A nil parameter text is no parameter text.
+    ShowZDGXHLTaxHZDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, nullptr);
+    Application->ProcessMessages();
+    for (int I = Screen->GetFormCount() - 1; I >= 0; --I)
+        if (auto* F = dynamic_cast<TP*>(Screen->GetForms(I))) F->Free();
+    for (const String& L : LogLines()) EXPECT_EQ(L.find("[ShowZDGXHLTaxHZDeclareFeedback]"), String::npos) << L;
 }
 
 // ---------------------------------------------------------------------------
