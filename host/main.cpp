@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -235,12 +236,14 @@ int ScriptedRun(const TOptions& Opt, Tfrm_MainFrame* Frame, TDisplay& Display, c
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
         bool Present = Parts.Lib && dlsym(Parts.Lib, F.Export);
         if (Present && F.Detail && Frame->DetailRows) {
-            // The details belong to a row: the first of the period's, when there is one.
-            if (Frame->DetailRows().empty()) {
+            // The details belong to a row: the period's first with lines, else its first.
+            std::vector<TDetailRow> Rows = Frame->DetailRows();
+            if (Rows.empty()) {
                 std::printf("talvenor-host: %s: the period has no report rows; not opened\n", F.Caption);
                 continue;
             }
-            Parts.UI->QueueAnswer(0);
+            auto WithLines = std::find_if(Rows.begin(), Rows.end(), [](const TDetailRow& R) { return R.HasDetails; });
+            Parts.UI->QueueAnswer(WithLines == Rows.end() ? 0 : static_cast<Integer>(WithLines - Rows.begin()));
         }
         TMainFrameMenuItem* Item = Frame->GetFunction(I);
         TPoint P = Item->ClientToScreen(Point(Item->GetWidth() / 2, Item->GetHeight() / 2));

@@ -290,6 +290,7 @@ TEST_F(DetailsEndToEnd, TheReportHandsARowOverLinesAreAddedDeletedAndTheReportRe
     EXPECT_EQ(Refreshes, (std::vector<HWND>{Report->GetHandle()}));
     std::vector<TDetailRow> Rows = PeriodReportRows(*Services);
     ASSERT_EQ(Rows.size(), 1u);
+    EXPECT_TRUE(Rows[0].HasDetails);  // the line left locks the row
 }
 
 }  // namespace
