@@ -67,6 +67,9 @@ protected:
         O.Database = ":memory:";
         O.Period = "202405";
         O.AppPath = Folder + "/";
+        // The application folder holds the build's import template, as the host's does.
+        std::filesystem::create_directories(Folder + "/zy");
+        std::filesystem::copy_file(REPORT_TEMPLATE, Folder + "/zy/上市公司股息红利扣缴报告表.xls");
         Services = std::make_unique<THostServices>(O);
         seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
         seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
@@ -321,7 +324,8 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
     EXPECT_TRUE(Has(D, ": 上市公司股息红利扣缴报告模板下载成功！")) << Join(D);
     sheets::TSheet T = sheets::ReadWorkbook(Folder + "/template-copy.xls");
     ASSERT_FALSE(T.Rows.empty());
-    EXPECT_EQ(T.Rows[0][0].Text, "上市公司纳税人识别号");
+    EXPECT_EQ(T.Rows[0][0].Text, sheets::ReadWorkbook(REPORT_TEMPLATE).Rows[0][0].Text);
+    EXPECT_EQ(std::filesystem::file_size(Folder + "/template-copy.xls"), std::filesystem::file_size(REPORT_TEMPLATE));
 
     // 导出, read back.
     QueueFile("export");

@@ -225,6 +225,11 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
     EXPECT_TRUE(Page->Grid->GetOptions()->GetCheckBoxes());
     EXPECT_TRUE(Page->Grid->GetOptions()->GetShowSelectAll());
     EXPECT_FALSE(Page->btnDetailEdit->GetVisible());
+    // Both file commands are reached from 导入▼'s menu.
+    EXPECT_EQ(Page->btn_Import->GetPopupMenu(), Page->pmImport);
+    ASSERT_EQ(Page->pmImport->GetItems()->GetCount(), 2);
+    EXPECT_EQ(Page->pmImport->GetItems()->GetItem(0)->GetCaption(), "导入文件");
+    EXPECT_EQ(Page->pmImport->GetItems()->GetItem(1)->GetCaption(), "模板下载");
 
     // Empty, then full.
     for (bool Full : {false, true}) {
