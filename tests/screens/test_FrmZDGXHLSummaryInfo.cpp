@@ -241,6 +241,7 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
         EXPECT_TRUE(Page->btn_Add->GetEnabled());
         EXPECT_TRUE(Page->btn_Import->GetEnabled());
         EXPECT_EQ(Tree()->GetRootNodeCount(), Full ? 1u : 0u);
+        EXPECT_EQ(Footer(5), Full ? "1,000.00" : "");
     }
     EXPECT_EQ(Tax->Count("LoadSummaries progress"), 2u);
 }
@@ -851,4 +852,21 @@ TEST_F(ReportPageTest, TheAuthorityDropDownFillsTheConditionFromTheManagersNames
     Page->btnQryClick(nullptr);
     EXPECT_EQ(Tax->LastCondition->Calls,
               (std::vector<String>{"SetPeriod 201601", "SetZGSWJGMC 国家税务总局厦门市税务局"}));
+}
+
+TEST_F(ReportPageTest, WithoutTheDeclarationManagerARowCountsAsSent) {
+    Tax->AddRow(Pudong, "D1");
+    Host->Factory->FreeService(IZDGXHLDeclareInfoMgr::IID);
+    Open();
+    Select({0});
+    QueueEditorLook();
+    Page->btn_ModifyClick(nullptr);
+    EXPECT_TRUE(LastSeen->ReadOnly);
+    Page->btnDetailEditClick(nullptr);
+    ASSERT_EQ(Access->FormHost->Opened.size(), 1u);
+    EXPECT_NE(Access->FormHost->Opened[0].Params.find("DATASCAN=1;"), String::npos);
+    Select({0});
+    Page->btn_DelClick(nullptr);
+    ASSERT_EQ(Tax->Saves.size(), 1u);
+    EXPECT_TRUE(Tax->Saves[0].Items.empty());
 }
