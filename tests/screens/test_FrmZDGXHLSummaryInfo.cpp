@@ -870,3 +870,16 @@ TEST_F(ReportPageTest, WithoutTheDeclarationManagerARowCountsAsSent) {
     ASSERT_EQ(Tax->Saves.size(), 1u);
     EXPECT_TRUE(Tax->Saves[0].Items.empty());
 }
+
+TEST_F(ReportPageTest, SelectAllDeletesEveryRowAlsoThoseNotShownYet) {
+    for (int I = 0; I < 60; ++I) Tax->AddRow(Pudong, "D" + IntToStr(I));
+    Open();
+    Page->SetBounds(0, 0, 1125, 400);
+    Pump();
+    Page->Grid->GetFrame()->chkSelectAll->SetChecked(true);
+    Pump();
+    Page->btn_DelClick(nullptr);
+    ASSERT_EQ(Tax->Saves.size(), 1u);
+    EXPECT_EQ(Tax->Saves[0].Items.size(), 60u);
+    EXPECT_EQ(UI().Messages.back(), "确认要删除这60条信息？");
+}
