@@ -228,6 +228,12 @@ Integer TRecordingQYXXMgr::UpdateObjects(IZDGXHLQYXXItems* Items, IProgress* Pro
     return ResultOf("UpdateObjects");
 }
 
+void NewRecordingPrintInfoProc(void** Obj) {
+    IPrintInfo* R = New<TRecordingPrintInfo>();
+    R->_AddRef();
+    *Obj = R;
+}
+
 void TFakeFJXXCodeDict::GetDefaultAuthorityCode(String& Code) {
     Record("GetDefaultAuthorityCode");
     if (Raises) throw Exception("字典不可用");

@@ -13,6 +13,7 @@
 
 #include "FakeTax.h"
 #include "f_CodeDictIntf.h"
+#include "f_OnlineHelpIntf.h"
 #include "f_ZDGXHLQYXXIntf.h"
 
 namespace fakes {
@@ -57,15 +58,20 @@ public:
 };
 
 struct TColumnRow {
+    TColumnRow(String Caption, Integer DataType = 0, Integer Width = 80, String FieldName = "", String TotalFlag = "",
+               bool Visible = true, bool Fixed = false, bool KeepWhenHidden = false, bool Editable = false)
+        : Caption(std::move(Caption)), DataType(DataType), Width(Width), FieldName(std::move(FieldName)),
+          TotalFlag(std::move(TotalFlag)), Visible(Visible), Fixed(Fixed), KeepWhenHidden(KeepWhenHidden),
+          Editable(Editable) {}
     String Caption;
-    Integer DataType = 0;
-    Integer Width = 80;
+    Integer DataType;
+    Integer Width;
     String FieldName;
     String TotalFlag;
-    bool Visible = true;
-    bool Fixed = false;
-    bool KeepWhenHidden = false;
-    bool Editable = false;
+    bool Visible;
+    bool Fixed;
+    bool KeepWhenHidden;
+    bool Editable;
 };
 
 class TFakeColumnDef : public TInterfacedObjectT<IQYXXColumnDef> {
@@ -171,6 +177,37 @@ public:
     void NewCondition(IntfPtr<IZDGXHLQYXXCondition>& Condition) override;
     Integer GetTaxAuthorityNames(TStrings* Names) override;
     Integer UpdateObjects(IZDGXHLQYXXItems* Items, IProgress* Progress) override;
+};
+
+// Export and print parameters that keep what they were given.
+class TRecordingExportInfo : public TInterfacedObjectT<IExportInfo> {
+public:
+    String FileName;
+    Integer Mode = -1;
+    IItems* Items = nullptr;  // not held: the page's list
+    void SetFileName(const String& V) override { FileName = V; }
+    void SetMode(Integer V) override { Mode = V; }
+    void SetItems(IItems* V) override { Items = V; }
+};
+
+class TRecordingPrintInfo : public TInterfacedObjectT<IPrintInfo> {
+public:
+    Integer Mode = -1;
+    IItems* Items = nullptr;
+    void SetMode(Integer V) override { Mode = V; }
+    void SetItems(IItems* V) override { Items = V; }
+};
+
+// A host procedure of the "NewPrintInfo" kind making a TRecordingPrintInfo.
+void NewRecordingPrintInfoProc(void** Obj);
+
+// The host's online help: records the notices, shows nothing.
+class TFakeOnlineHelpMgr : public TInterfacedObjectT<IOnlineHelpMgr>, public TCallLog {
+public:
+    void ShowBusinessGuide(const String& FuncCode, String&) override { Record("ShowBusinessGuide " + FuncCode); }
+    void ShowFAQ(const String& FuncCode, String&) override { Record("ShowFAQ " + FuncCode); }
+    void NotifyFormShow(const String& FuncCode, String&) override { Record("NotifyFormShow " + FuncCode); }
+    void NotifyFormClose(String&) override { Record("NotifyFormClose"); }
 };
 
 // The Stock Connect authority: DefaultCode and the names of codes (unknown: empty).
