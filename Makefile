@@ -18,7 +18,7 @@ $(RELEASE)/build.ninja: CMakeLists.txt | deps
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j$(JOBS)
 	@if [ -x $(RELEASE)/bin/talvenor-host ]; then \
-	  $(RELEASE)/bin/talvenor-demo --if-missing && \
+	  $(RELEASE)/bin/talvenor-demo --if-missing || echo "Starting without the demo data."; \
 	  $(RELEASE)/bin/talvenor-host $(ARGS); \
 	else \
 	  echo "The host program is not built yet."; \

@@ -66,6 +66,7 @@ String AmountText(Currency Value);
 template <class IList, class IItem>
 class TItemList : public TInterfacedObjectT<IList> {
 public:
+    using IList::Add;  // the typed lists' own Add stays visible
     Integer GetCount() override { return static_cast<Integer>(FItems.size()); }
     void Clear() override { FItems.clear(); }
     void Add(IInterface* Item) override {
@@ -327,11 +328,6 @@ private:
 
 // ---------------------------------------------------------------------------
 // Declarations per tax authority.
-
-// The interface the feedback page's row actions test for.
-struct IZDGXHLDeclareAction : IInterface {
-    TALVENOR_INTERFACE(IZDGXHLDeclareAction, IInterface, "{9775DAB0-88BD-448A-80E1-D291FE54DBD9}")
-};
 
 struct TDeclState {
     Integer Send = 0, Declare = 0, Deduct = 0, Void = 0;

@@ -30,7 +30,7 @@ std::vector<TCompanyData> TTaxAuthority::Registrations(const String& TaxpayerId)
     std::vector<TCompanyData> R;
     TStatement S(*FStore,
                  "SELECT nsrsbh, nsrmc, legal_rep, address, phone, register_type, zgswjgmc, tax_office, levy_type, "
-                 "register_date FROM bureau_registration WHERE nsrsbh = ? ORDER BY id");
+                 "register_date FROM bureau_registration WHERE upper(nsrsbh) = upper(?) ORDER BY id");
     S.Bind(1, TaxpayerId);
     while (S.Step()) {
         TCompanyData D;

@@ -35,6 +35,12 @@ struct IZDGXHLDeclareInfo : IInterface {
     virtual bool CanVoid() = 0;
 };
 
+// Answered by the declarations whose row actions (details, void) the feedback page
+// offers: a declaration without it gets no action area.
+struct IZDGXHLDeclareAction : IInterface {
+    TALVENOR_INTERFACE(IZDGXHLDeclareAction, IInterface, "{9775DAB0-88BD-448A-80E1-D291FE54DBD9}")
+};
+
 struct IZDGXHLDeclareInfos : IItems {
     TALVENOR_INTERFACE(IZDGXHLDeclareInfos, IItems, "{7C0A1D68-21E2-45A9-B2FF-F72D53897A98}")
     using IItems::Add;

@@ -1,23 +1,26 @@
 #include "f_EditorKit.h"
 
+#include <algorithm>
+
 #include "Format.h"
 #include "Gbk.h"
 #include "Owned.h"
 #include "SysUtils.h"
+#include "f_FormLayout.h"
 #include "f_PictureCatalogue.h"
 
 namespace EditorKit {
 
 TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, const String& Caption, int Right, int Top,
                   const String& Hint, bool Derived) {
-    auto* L = New<TLabel>(Owner);
-    L->SetName(Name);
-    L->SetParent(Parent);
+    const int Width = std::min(170, Right - 4);
+    // Fixed size, right-aligned: the caption ends where the edit begins.
+    auto* L = Make<TLabel>(Owner, Parent, Name);
     L->SetAutoSize(false);
+    L->SetBounds(Right - Width, Top + 3, Width, 17);
     L->SetAlignment(taRightJustify);
     L->SetTransparent(true);
     L->SetCaption(Caption);
-    L->SetBounds(Right - 170, Top + 3, 170, 17);
     L->GetFont()->SetName("微软雅黑");
     L->GetFont()->SetHeight(-12);
     L->GetFont()->SetColor(Derived ? DerivedColor : InkColor);
@@ -30,10 +33,7 @@ TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, cons
 
 TXPQuomaEdit* MakeEdit(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width,
                        const String& Text) {
-    auto* E = New<TXPQuomaEdit>(Owner);
-    E->SetName(Name);
-    E->SetParent(Parent);
-    E->SetBounds(Left, Top, Width, 23);
+    auto* E = MakeAt<TXPQuomaEdit>(Owner, Parent, Name, Left, Top, Width, 23);
     E->GetFont()->SetName("微软雅黑");
     E->GetFont()->SetHeight(-12);
     E->GetFont()->SetColor(InkColor);
@@ -59,15 +59,10 @@ void MakeReadOnly(TXPQuomaEdit* Edit, bool Derived) {
 
 TSmoothImage* MakeSection(TComponent* Owner, TWinControl* Parent, const char* ImageName, const char* LabelName,
                           const char* BevelName, const char* Picture, const String& Caption, int Top, int Right) {
-    auto* Img = New<TSmoothImage>(Owner);
-    Img->SetName(ImageName);
-    Img->SetParent(Parent);
-    Img->SetBounds(24, Top, 23, 23);
+    auto* Img = MakeAt<TSmoothImage>(Owner, Parent, ImageName, 24, Top, 23, 23);
     Img->SetTransparent(true);
     Img->GetPicture()->SetGraphic(TPictureCatalogue::Png(Picture));
-    auto* L = New<TLabel>(Owner);
-    L->SetName(LabelName);
-    L->SetParent(Parent);
+    auto* L = Make<TLabel>(Owner, Parent, LabelName);
     L->SetTransparent(true);
     L->GetFont()->SetName("微软雅黑");
     L->GetFont()->SetHeight(-19);
@@ -76,19 +71,13 @@ TSmoothImage* MakeSection(TComponent* Owner, TWinControl* Parent, const char* Im
     L->SetCaption(Caption);
     L->SetLeft(52);
     L->SetTop(Top - 1);
-    auto* B = New<TBevel>(Owner);
-    B->SetName(BevelName);
-    B->SetParent(Parent);
+    auto* B = MakeAt<TBevel>(Owner, Parent, BevelName, 160, Top + 12, Right - 160, 2);
     B->SetShape(bsTopLine);
-    B->SetBounds(160, Top + 12, Right - 160, 2);
     return Img;
 }
 
 TXPQuomarDTPicker* MakePeriodPicker(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top) {
-    auto* P = New<TXPQuomarDTPicker>(Owner);
-    P->SetName(Name);
-    P->SetParent(Parent);
-    P->SetBounds(Left, Top, 100, 20);
+    auto* P = MakeAt<TXPQuomarDTPicker>(Owner, Parent, Name, Left, Top, 100, 20);
     P->SetFormat("yyyy-MM-dd");
     P->SetEnabled(false);
     return P;

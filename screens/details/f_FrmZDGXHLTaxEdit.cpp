@@ -8,6 +8,7 @@
 #include "f_CodeDictIntf.h"
 #include "f_DebugIntf.h"
 #include "f_EditorKit.h"
+#include "f_FormLayout.h"
 #include "f_NWDKDJHint.h"
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
@@ -70,17 +71,11 @@ void Tfrm_ZDGXHLTaxEdit::ReadLayout() {
     SetClientSize(736, 545);
     GetFont()->SetName("微软雅黑");
 
-    VrelMainData = New<TVrelPanel>(this);
-    VrelMainData->SetName("VrelMainData");
-    VrelMainData->SetAlign(alClient);
+    VrelMainData = MakePanel(this, pnlDlgClient, "VrelMainData", alClient);
     VrelMainData->SetTransparent(true);
-    VrelMainData->SetParent(pnlDlgClient);
-    pnBasicInfo = New<TVrelPanel>(this);
-    pnBasicInfo->SetName("pnBasicInfo");
-    pnBasicInfo->SetAlign(alTop);
+    pnBasicInfo = MakePanel(this, VrelMainData, "pnBasicInfo", alTop);
     pnBasicInfo->SetHeight(105);
     pnBasicInfo->SetTransparent(true);
-    pnBasicInfo->SetParent(VrelMainData);
 
     // Basic information.
     SmoothImage1 = MakeSection(this, pnBasicInfo, "SmoothImage1", "lbl_JBXX", "bvl1", "section_basic", "基本信息", 10, 710);
@@ -95,13 +90,10 @@ void Tfrm_ZDGXHLTaxEdit::ReadLayout() {
                      "指该上市公司为股民代扣代缴的股息红利所得所属期间的终止日期。");
     dtp_ZZRQ = MakePeriodPicker(this, pnBasicInfo, "dtp_ZZRQ", 582, 79);
     lblZZLX = MakeLabel(this, pnBasicInfo, "lblZZLX", "证照类型：", 140, 79, CertTypeHint);
-    cbbZZLX = New<TXPQuomarComboBox>(this);
-    cbbZZLX->SetName("cbbZZLX");
+    cbbZZLX = MakeAt<TXPQuomarComboBox>(this, pnBasicInfo, "cbbZZLX", 144, 80, 138, 20);
     cbbZZLX->SetStyle(xcsDropDownList);
-    cbbZZLX->SetBounds(144, 80, 138, 20);
     cbbZZLX->GetFont()->SetName("宋体");
     cbbZZLX->GetFont()->SetHeight(-12);
-    cbbZZLX->SetParent(pnBasicInfo);
     lblZZHM = MakeLabel(this, pnBasicInfo, "lblZZHM", "证照号码：", 354, 78, "填写与证照类型相对应的证照号码。");
     edtZZHM = MakeEdit(this, pnBasicInfo, "edtZZHM", 358, 78, 131);
     edtZZHM->SetUnderlineOnly(true);
@@ -149,20 +141,14 @@ void Tfrm_ZDGXHLTaxEdit::ReadLayout() {
     edtRemark->SetUnderlineOnly(true);
     edtRemark->SetMaxLength(250);
 
-    btnSave = New<TModalSpeedButton>(this);
-    btnSave->SetName("btnSave");
+    btnSave = MakeAt<TModalSpeedButton>(this, pnl_bottom, "btnSave", 524, 9, 81, 37);
     btnSave->SetCaption("保存");
-    btnSave->SetBounds(524, 9, 81, 37);
     btnSave->SetButtonStyle(5);
     btnSave->SetCursor(crHandPoint);
-    btnSave->SetParent(pnl_bottom);
-    btnCancel = New<TPNGImageButtonEx>(this);
-    btnCancel->SetName("btnCancel");
-    btnCancel->SetBounds(622, 7, 81, 39);
+    btnCancel = MakeAt<TPNGImageButtonEx>(this, pnl_bottom, "btnCancel", 622, 7, 81, 39);
     btnCancel->SetPngImg(TPictureCatalogue::Png("button_gray"));
     btnCancel->SetCaption("关闭");
     btnCancel->GetFont()->SetColor(clWhite);
-    btnCancel->SetParent(pnl_bottom);
 
     edtIncomes->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtIncomesChange);
     edtNoTax->OnChange = TNotifyEvent(this, &Tfrm_ZDGXHLTaxEdit::edtNoTaxChange);

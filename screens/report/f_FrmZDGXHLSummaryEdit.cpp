@@ -7,6 +7,7 @@
 #include "f_BaseFuncIntf.h"
 #include "f_DebugIntf.h"
 #include "f_EditorKit.h"
+#include "f_FormLayout.h"
 #include "f_NWDKDJHint.h"
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
@@ -52,18 +53,12 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
     SetClientSize(677, 554);
     GetFont()->SetName("微软雅黑");
 
-    VrelMainData = New<TVrelPanel>(this);
-    VrelMainData->SetName("VrelMainData");
-    VrelMainData->SetAlign(alClient);
+    VrelMainData = MakePanel(this, pnlDlgClient, "VrelMainData", alClient);
     VrelMainData->SetTransparent(true);
-    VrelMainData->SetParent(pnlDlgClient);
 
-    pnBasicInfo = New<TVrelPanel>(this);
-    pnBasicInfo->SetName("pnBasicInfo");
-    pnBasicInfo->SetAlign(alTop);
+    pnBasicInfo = MakePanel(this, VrelMainData, "pnBasicInfo", alTop);
     pnBasicInfo->SetHeight(129);
     pnBasicInfo->SetTransparent(true);
-    pnBasicInfo->SetParent(VrelMainData);
     pnBasicInfo->SetTabStop(true);
 
     // Basic information.
@@ -72,16 +67,10 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
                                "填写【上市公司信息登记】模块已登记的上市公司名称。");
     edtCompanyName = MakeEdit(this, pnBasicInfo, "edtCompanyName", 205, 46, 200, CompanyPrompt);
     edtCompanyName->GetFont()->SetColor(PlaceholderColor);
-    pnlSearch = New<TVrelPanel>(this);
-    pnlSearch->SetName("pnlSearch");
-    pnlSearch->SetBounds(405, 46, 24, 23);
+    pnlSearch = MakeAt<TVrelPanel>(this, pnBasicInfo, "pnlSearch", 405, 46, 24, 23);
     pnlSearch->SetColor(clWhite);
-    pnlSearch->SetParent(pnBasicInfo);
-    btn1 = New<TPNGImageButton>(this);
-    btn1->SetName("btn1");
-    btn1->SetBounds(1, 1, 22, 21);
+    btn1 = MakeAt<TPNGImageButton>(this, pnlSearch, "btn1", 1, 1, 22, 21);
     btn1->SetPngImg(TPictureCatalogue::Png("search_btn"));
-    btn1->SetParent(pnlSearch);
     lblCompanyNUM = MakeLabel(this, pnBasicInfo, "lblCompanyNUM", "上市公司纳税人识别号：", 200, 78,
                               "【上市公司信息登记】模块已登记的上市公司名称对应的纳税人识别号。");
     edtCompanyNUM = MakeEdit(this, pnBasicInfo, "edtCompanyNUM", 205, 78, 225);
@@ -146,33 +135,22 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
     edtRemark->SetMaxLength(250);
 
     // The suggestions, shown under the name edit while the user types.
-    pnlListBox = New<TVrelPanel>(this);
-    pnlListBox->SetName("pnlListBox");
+    pnlListBox = MakeAt<TVrelPanel>(this, VrelMainData, "pnlListBox", 205, 67, 224, 120);
     pnlListBox->SetVisible(false);
-    pnlListBox->SetBounds(205, 67, 224, 120);
-    pnlListBox->SetParent(VrelMainData);
-    lstNsr = New<TListBox>(this);
-    lstNsr->SetName("lstNsr");
+    lstNsr = Make<TListBox>(this, pnlListBox, "lstNsr");
     lstNsr->SetAlign(alClient);
     lstNsr->SetItemHeight(17);
     lstNsr->GetFont()->SetName("微软雅黑");
     lstNsr->GetFont()->SetHeight(-12);
-    lstNsr->SetParent(pnlListBox);
 
-    btnSave = New<TModalSpeedButton>(this);
-    btnSave->SetName("btnSave");
+    btnSave = MakeAt<TModalSpeedButton>(this, pnl_bottom, "btnSave", 482, 9, 81, 37);
     btnSave->SetCaption("保存");
-    btnSave->SetBounds(482, 9, 81, 37);
     btnSave->SetButtonStyle(5);
     btnSave->SetCursor(crHandPoint);
-    btnSave->SetParent(pnl_bottom);
-    btnCancel = New<TPNGImageButtonEx>(this);
-    btnCancel->SetName("btnCancel");
-    btnCancel->SetBounds(580, 7, 81, 39);
+    btnCancel = MakeAt<TPNGImageButtonEx>(this, pnl_bottom, "btnCancel", 580, 7, 81, 39);
     btnCancel->SetPngImg(TPictureCatalogue::Png("button_gray"));
     btnCancel->SetCaption("关闭");
     btnCancel->GetFont()->SetColor(clWhite);
-    btnCancel->SetParent(pnl_bottom);
 
     edtIncomes->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtIncomesChange);
     edtNoTax->OnChange = TNotifyEvent(this, &Tfrm_GXHLDeclareEdit::edtNoTaxChange);
@@ -530,7 +508,9 @@ void Tfrm_GXHLDeclareEdit::WndProc(TMessage& Message) {
             HideCompanyList();
             if (!Picked) {
                 ResetCompanyPrompt();
-                FocusIfPossible(pnBasicInfo);
+                // A dialog that is being hidden (the application deactivates as it
+                // closes) cannot take the focus.
+                if (GetVisible()) FocusIfPossible(pnBasicInfo);
             }
         }
     }

@@ -92,8 +92,16 @@ void TFieldLog::Set(const String& Name, const String& Value) {
 void TFakeTaxSummaryItem::GetTextByName(const String& Key, String& Text) {
     if (Key == "SRE")
         Text = FormatCurr("0.00", SRE);
+    else if (Key == "MSSD")
+        Text = FormatCurr("0.00", MSSD);
+    else if (Key == "ZYKCJZE")
+        Text = FormatCurr("0.00", ZYKCJZE);
+    else if (Key == "YNSSDE")
+        Text = FormatCurr("0.00", YNSSDE);
     else if (Key == "YNSE")
         Text = FormatCurr("0.00", YNSE);
+    else if (Key == "SJYNSE")
+        Text = FormatCurr("0.00", SJYNSE);
     else if (Key == "SL")
         Text = FormatCurr("0.00", SL);
     else
@@ -152,8 +160,20 @@ void TFakeTaxDetailItem::GetTextByName(const String& Key, String& Text) {
         Text = ZZHM;
     else if (Key == "SRE")
         Text = FormatCurr("0.00", SRE);
+    else if (Key == "MSSD")
+        Text = FormatCurr("0.00", MSSD);
+    else if (Key == "ZYKCJZE")
+        Text = FormatCurr("0.00", ZYKCJZE);
+    else if (Key == "KCJJCXMHJ")
+        Text = FormatCurr("0.00", KCJJCXMHJ);
+    else if (Key == "YNSSDE")
+        Text = FormatCurr("0.00", YNSSDE);
     else if (Key == "SL")
         Text = FormatCurr("0.00", SL);
+    else if (Key == "YNSE")
+        Text = FormatCurr("0.00", YNSE);
+    else if (Key == "SJYNSE")
+        Text = FormatCurr("0.00", SJYNSE);
     else
         Text.clear();
 }

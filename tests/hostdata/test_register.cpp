@@ -65,7 +65,9 @@ TEST_F(RegisterMgr, CreditCodeCheckAndOfflineAuthority) {
     EXPECT_EQ(Reg().Download("91350100M000100Y43", 0, 0, nullptr), -1);
     EXPECT_EQ(LastText(Reg()), "无法连接税务机关，请稍后再试。");
     S->Settings->SetAuthorityOffline(false);
-    EXPECT_EQ(Reg().Download("91350100M000100Y43", 0, 0, nullptr), 0);
+    EXPECT_EQ(Reg().Download("91350100m000100y43", 0, 0, nullptr), 0);  // typed in lower case
+    EXPECT_TRUE(Find("正确公司"));
+    EXPECT_EQ(Find("正确公司")->GetNSRSBH(), "91350100M000100Y43");  // as the authority holds it
     // A shorter id is not a credit code and is looked up as it is.
     Register("350200123456789", "十五位公司");
     EXPECT_EQ(Reg().Download("350200123456789", 0, 0, nullptr), 0) << LastText(Reg());

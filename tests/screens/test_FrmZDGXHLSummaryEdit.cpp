@@ -94,6 +94,9 @@ TEST_F(SummaryEditTest, ModesSetTitleReadOnlyEditsAndTheSaveButton) {
         EXPECT_EQ(D->btnSave->GetEnabled(), C.SaveEnabled);
         EXPECT_EQ(FocusedName(), "pnBasicInfo");
         EXPECT_EQ(D->edtTaxRate->GetText(), "20.00%");
+        // Labels end where their edits begin, whatever their captions.
+        EXPECT_EQ(D->lblCompanyNUM->GetLeft() + D->lblCompanyNUM->GetWidth(), 200);
+        EXPECT_EQ(D->lblRemark->GetWidth(), 170);
         EXPECT_EQ(D->edtCompanyName->GetText(), C.IsAdd ? "请输入上市公司名称" : "ABC 上海实业股份有限公司");
         EXPECT_EQ(D->edtCompanyNUM->GetText(), C.IsAdd ? "" : "91310000000000001X");
         EXPECT_EQ(D->edtSFHGT->GetText(), C.IsAdd ? "" : "否");
@@ -371,7 +374,9 @@ TEST_F(SummaryEditTest, SuggestionsListFiftyCompaniesFilteredByNameWithLettersFo
         SCOPED_TRACE(C.Filter);
         D->FillCompanyList(C.Filter);
         ASSERT_EQ(D->lstNsr->GetItems()->GetCount(), C.Lines);
-        if (C.First) EXPECT_EQ(D->lstNsr->GetItems()->Get(0), C.First);
+        if (C.First) {
+            EXPECT_EQ(D->lstNsr->GetItems()->Get(0), C.First);
+        }
     }
     // A line keeps its company's place in the register (the nil entry counted).
     D->FillCompanyList("alpha公司1");

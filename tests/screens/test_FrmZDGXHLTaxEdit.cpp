@@ -112,6 +112,8 @@ TEST_F(TaxEditTest, ModesAndWhatTheFormShows) {
         EXPECT_EQ(D->dtp_QSRQ->GetDisplayText(), "2016-02-01");
         EXPECT_EQ(D->dtp_ZZRQ->GetDisplayText(), "2016-02-29");
         EXPECT_EQ(D->edtTaxRate->GetText(), "10.00%");
+        EXPECT_EQ(D->lblZZLX->GetLeft() + D->lblZZLX->GetWidth(), 140);
+        EXPECT_EQ(D->lblZZHM->GetWidth(), 170);
         EXPECT_EQ(D->edtIncomes->GetText(), "100.00");
         EXPECT_EQ(D->edtTaxAmount->GetText(), "10.00");
         D->Free();
@@ -145,6 +147,25 @@ TEST_F(TaxEditTest, TaxAtTheLinesRateExactlyAsTyped) {
         EXPECT_EQ(D->edtNeedTax->GetText(), C.Tax);
         D->Free();
     }
+}
+
+TEST_F(TaxEditTest, TypedAmountsPassTheNumberFilterAndRecomputeOnEveryKey) {
+    auto* D = Open(true);
+    RECT R;
+    GetWindowRect(D->edtIncomes->GetHandle(), &R);
+    InjectClick(R.left + 20, R.top + 10);
+    Pump();
+    ASSERT_EQ(FocusedName(), "edtIncomes");
+    D->edtIncomes->SelectAll();
+    // No sign, no letters, two decimals at most.
+    InjectText("-12a3.456");
+    Pump();
+    EXPECT_EQ(D->edtIncomes->GetText(), "123.45");
+    EXPECT_EQ(D->edtIncomeWithTax->GetText(), "123.45");
+    EXPECT_EQ(D->edtTaxableIncomes->GetText(), "123.45");
+    EXPECT_EQ(D->edtTaxAmount->GetText(), "24.69");  // 24.690 exactly
+    EXPECT_EQ(D->edtNeedTax->GetText(), "24.69");
+    D->Free();
 }
 
 TEST_F(TaxEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {

@@ -40,6 +40,8 @@ const TExpected Expected[] = {
     {"section_income", 23, 23, TPictureKind::Png},    {"section_deduction", 23, 23, TPictureKind::Png},
     {"section_tax", 23, 23, TPictureKind::Png},       {"action_void", 66, 22, TPictureKind::Png},
     {"action_details", 66, 22, TPictureKind::Png},    {"hint_icon", 16, 20, TPictureKind::Png},
+    {"glyph_send", 16, 16, TPictureKind::Png},        {"glyph_feedback", 16, 16, TPictureKind::Png},
+    {"glyph_amend", 16, 16, TPictureKind::Png},
     {"dialog_background", 769, 499, TPictureKind::Bitmap},
 };
 

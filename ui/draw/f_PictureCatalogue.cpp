@@ -449,6 +449,52 @@ void HintIcon(TPNGObject* Png) {
     c.ToPng(Png);
 }
 
+// The feedback page's command glyphs, 16 x 16: send (a paper plane), get feedback (a
+// tray with an arrow down), correct (a pencil).
+enum class TCommandGlyph { Send, Feedback, Amend };
+
+void CommandGlyph(TPNGObject* Png, TCommandGlyph G) {
+    Canvas2 c(16, 16);
+    switch (G) {
+        case TCommandGlyph::Send:
+            c.Path(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(1.5f, 7.5f, 14.5f, 1.5f);
+                    p.AddLine(14.5f, 1.5f, 10.5f, 14.5f);
+                    p.AddLine(10.5f, 14.5f, 7.5f, 9.0f);
+                    p.CloseFigure();
+                },
+                kBlue);
+            c.Line(7.5f, 9.0f, 14.5f, 1.5f, kWhite, 1.0f);
+            break;
+        case TCommandGlyph::Feedback:
+            c.Stroke(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(1.5f, 9.5f, 1.5f, 14.5f);
+                    p.AddLine(1.5f, 14.5f, 14.5f, 14.5f);
+                    p.AddLine(14.5f, 14.5f, 14.5f, 9.5f);
+                },
+                kBlue, 1.4f);
+            c.Line(8, 1.5f, 8, 10, kBlue, 1.6f);
+            c.Line(4.5f, 7, 8, 10.5f, kBlue, 1.6f);
+            c.Line(11.5f, 7, 8, 10.5f, kBlue, 1.6f);
+            break;
+        case TCommandGlyph::Amend:
+            c.Path(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(11, 1.5f, 14.5f, 5);
+                    p.AddLine(14.5f, 5, 5.5f, 14);
+                    p.AddLine(5.5f, 14, 1.5f, 14.5f);
+                    p.AddLine(1.5f, 14.5f, 2, 10.5f);
+                    p.CloseFigure();
+                },
+                kOrange);
+            c.Line(9.5f, 3, 13, 6.5f, kWhite, 1.0f);
+            break;
+    }
+    c.ToPng(Png);
+}
+
 void DialogBackground(TBitmap* B) {
     Canvas2 c(769, 499);
     c.Gradient(0, 0, 769, 499, RGBc{255, 255, 255}, RGBc{236, 242, 249});
@@ -511,6 +557,9 @@ const std::vector<TRecipe>& Recipes() {
         png("action_void", 66, 22, [](TPNGObject* P) { ActionPicture(P, true); });
         png("action_details", 66, 22, [](TPNGObject* P) { ActionPicture(P, false); });
         png("hint_icon", 16, 20, HintIcon);
+        png("glyph_send", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Send); });
+        png("glyph_feedback", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Feedback); });
+        png("glyph_amend", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Amend); });
         v.push_back({{"dialog_background", 769, 499, K::Bitmap}, nullptr, DialogBackground});
         return v;
     }();
