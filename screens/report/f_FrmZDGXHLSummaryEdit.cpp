@@ -143,6 +143,11 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
     lstNsr->GetFont()->SetName("微软雅黑");
     lstNsr->GetFont()->SetHeight(-12);
 
+    // Tab skips only the register's two texts and the income copy; the other read-only
+    // figures stay in the tab order of this form.
+    for (TXPQuomaEdit* E : {edtSFHGT, edtTaxRelief, edtTaxableIncomes, edtTaxRate, edtTaxAmount, edtNeedTax})
+        E->SetTabStop(true);
+
     btnSave = MakeAt<TModalSpeedButton>(this, pnl_bottom, "btnSave", 482, 9, 81, 37);
     btnSave->SetCaption("保存");
     btnSave->SetButtonStyle(5);

@@ -109,6 +109,20 @@ TEST_F(SummaryEditTest, ModesSetTitleReadOnlyEditsAndTheSaveButton) {
     EXPECT_EQ(Register->Count("LoadObjects nil"), 4u);
 }
 
+TEST_F(SummaryEditTest, TabSkipsTheRegistersTextsAndTheIncomeCopyOnly) {
+    auto* D = Open(true);
+    const std::pair<TXPQuomaEdit*, bool> Stops[] = {
+        {D->edtCompanyName, true}, {D->edtCompanyNUM, false},   {D->edtZGSWJGMC, false},      {D->edtSFHGT, true},
+        {D->edtIncomes, true},     {D->edtNoTax, true},         {D->edtIncomeWithTax, false}, {D->edtDonate, true},
+        {D->edtTaxRelief, true},   {D->edtTaxableIncomes, true}, {D->edtTaxRate, true},       {D->edtTaxAmount, true},
+        {D->edtNeedTax, true},     {D->edtRemark, true}};
+    for (const auto& [Edit, Stop] : Stops) {
+        SCOPED_TRACE(Edit->GetName());
+        EXPECT_EQ(Edit->GetTabStop(), Stop);
+    }
+    D->Free();
+}
+
 TEST_F(SummaryEditTest, FiguresAreComputedExactlyAsTheUserTypes) {
     auto* D = Open(true);
     struct TCase {
