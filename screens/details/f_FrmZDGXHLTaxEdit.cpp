@@ -353,9 +353,10 @@ void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
     if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
     if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
     if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
-    // Only a rate far outside any percentage takes the tax past what a line holds.
+    // Only a rate far outside any percentage gives a tax that no line can hold: refused
+    // here with a message rather than by a failing write.
     const TAmount T = EditAmount(edtTaxableIncomes);
-    if (EditAmount(edtTaxAmount) > MaxDeclaredAmount) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
+    if (!AmountInCurrencyRange(EditAmount(edtTaxAmount))) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
     String Remark = CheckRemark(Trim(edtRemark->GetText()));
     if (!Remark.empty()) return Fail(Remark, edtRemark);
     if (((T > 0 && D * 10 > T * 3) || (T == 0 && D > 0)) && UI) UI->ShowMessage(DonationNotice, String());
