@@ -220,6 +220,8 @@ void Tfrm_GXHLDeclareEdit::SetDataToUI() {
     if (!IsAdd) {
         // A row without a company shows empty company fields.
         if (IntfPtr<IZDGXHLQYXXItem> C = Item->GetCompany()) {
+            // Grey is the placeholder's; the row's own company is shown in ink.
+            edtCompanyName->GetFont()->SetColor(InkColor);
             SetEditTextSilently(edtCompanyName, C->GetNSRMC());
             SetEditTextSilently(edtZGSWJGMC, C->GetZGSWJGMC());
             edtCompanyNUM->SetText(C->GetNSRSBH());
