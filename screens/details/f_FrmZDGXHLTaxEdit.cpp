@@ -214,6 +214,7 @@ void Tfrm_ZDGXHLTaxEdit::DataToUI() {
         dtp_QSRQ->SetDate(Funcs->PeriodStartDate(Item->GetPeriod()));
         dtp_ZZRQ->SetDate(Funcs->PeriodEndDate(Item->GetPeriod()));
     }
+    // The rate the tax is computed at: the line's own, not a fixed 20 %.
     edtTaxRate->SetText(FormatCurr("0.00", Item->GetSL()) + "%");
     edtIncomes->SetText(FormatAmount(CurrToAmount(Item->GetSRE())));
     edtNoTax->SetText(FormatAmount(CurrToAmount(Item->GetMSSD())));
@@ -357,6 +358,7 @@ void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
     // here with a message rather than by a failing write.
     const TAmount T = EditAmount(edtTaxableIncomes);
     if (!AmountInCurrencyRange(EditAmount(edtTaxAmount))) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
+    // The host keeps the remark in GBK, 250 bytes at most; a stored one may be longer.
     String Remark = CheckRemark(Trim(edtRemark->GetText()));
     if (!Remark.empty()) return Fail(Remark, edtRemark);
     if (((T > 0 && D * 10 > T * 3) || (T == 0 && D > 0)) && UI) UI->ShowMessage(DonationNotice, String());
@@ -444,6 +446,7 @@ void Tfrm_ZDGXHLTaxEdit::btnCancelClick(TObject*) {
 }
 
 void Tfrm_ZDGXHLTaxEdit::sbtn_CloseClick(TObject* Sender) {
+    // Like 关闭: input that the user chose to save but could not be saved keeps the dialog.
     if (TrySave(true)) Tfrm_DKDJCustomDlg::sbtn_CloseClick(Sender);
 }
 

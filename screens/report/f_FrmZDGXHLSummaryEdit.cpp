@@ -300,6 +300,7 @@ void Tfrm_GXHLDeclareEdit::CheckInput(String& Msg, TWinControl*& Focus) {
     const TAmount Taxable = EditAmount(edtTaxableIncomes), Tax = EditAmount(edtTaxAmount);
     if (Taxable > MaxDeclaredAmount) return Fail("项目[应纳税所得额]超过最大范围，请检查。", edtTaxableIncomes);
     if (Taxable < Tax) return Fail("项目[应纳税额]不能大于项目[应纳税所得额]。", edtDonate);
+    // Last: the host keeps the remark in GBK, 250 bytes at most; a stored one may be longer.
     String Remark = CheckRemark(Trim(edtRemark->GetText()));
     if (!Remark.empty()) {
         Msg = Remark;
