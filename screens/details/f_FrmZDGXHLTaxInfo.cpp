@@ -10,7 +10,6 @@
 #include "f_DebugIntf.h"
 #include "f_FramedReport.h"
 #include "f_FrmZDGXHLSummaryInfo.h"
-#include "f_HostContext.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
 #include "f_PictureCatalogue.h"
