@@ -81,6 +81,7 @@ void TPropValueObject::SetValue(void* Instance, const String& PropName, const Va
         case tkEnumeration:
         case tkInt64: {
             Int64 N = ZeroDefault(true) ? 0 : Value.AsInteger();
+            // A Boolean holds only 0 or 1 here: any other ordinal stores True.
             if (IsBooleanType(P)) N = N != 0 ? 1 : 0;
             SetOrdProp(Obj, P, N);
             return;

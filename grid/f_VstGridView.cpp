@@ -110,11 +110,9 @@ int CompareFloat(double A, double B) {
 
 String CurrencyFormatPattern() {
     const TFormatSettings& FS = FormatSettings;
+    // Without decimals the point stays: the formatting shows it only when digits follow.
     String Digits = ",0.";
-    if (FS.CurrencyDecimals > 0)
-        Digits.append(static_cast<size_t>(FS.CurrencyDecimals), '0');
-    else
-        Digits = ",0";
+    if (FS.CurrencyDecimals > 0) Digits.append(static_cast<size_t>(FS.CurrencyDecimals), '0');
     String Symbol;
     for (char C : FS.CurrencyString) {
         if (C == ',' || C == '.') {
@@ -210,8 +208,10 @@ String TVSTFooterColumn::FormatValue(const Variant& Value) {
     String Pattern = FFormat.empty() ? GetDefaultFormat(Value.VType()) : FFormat;
     if (Value.VType() != varDate || FSummaryKind == skCount) {
         if (Value.VType() == varCurrency) return FormatCurr(Pattern, Value.AsCurrency());
+        // Every real goes through the extended formatting, a double too: its 18-digit
+        // expansion decides the rounding, as for the sums.
         if (Value.IsText()) return FormatFloatExt(Pattern, ToExtended(Value));
-        return FormatFloat(Pattern, Value.AsDouble());
+        return FormatFloatExt(Pattern, static_cast<long double>(Value.AsDouble()));
     }
     TDateTime D = Value.AsDateTime();
     double Days = std::trunc(static_cast<double>(D));
@@ -554,6 +554,7 @@ void TVSTMainViewer::DoCompareNodes(TBaseVirtualTree* Sender, PVirtualNode Node1
 }
 
 void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMouseButton Button, TShiftState, int, int) {
+    // A click beside the columns (-1) has nothing to sort by.
     if (Button != mbLeft || Column < 0) return;
     if (FViewer->GetOptions()->GetCheckBoxes() && Column == 0) return;
     if (!FColumns || Column >= FColumns->GetCount()) return;
@@ -628,7 +629,7 @@ void TVSTMainViewer::DoHeaderClick(TVTHeader* Sender, TColumnIndex Column, TMous
 
 void TVSTMainViewer::DoBeforeCellPaint(TBaseVirtualTree*, TCanvas* Canvas, PVirtualNode Node, TColumnIndex Column,
                                        TRect CellRect) {
-    if (!FColumns) return;
+    if (!FColumns || FColumns->GetCount() == 0) return;
     TColor Color;
     if (Style == gstStandard) {
         if (Column < 0 || Column >= FColumns->GetCount()) return;
@@ -843,15 +844,30 @@ long double TVSTDataSummary::Average(const String& Key) {
 }
 
 Variant TVSTDataSummary::Extreme(const String& Key, bool Largest) {
+    // Compared at full precision: two Currencies by their exact values, anything else
+    // as an extended real, so amounts a double rounds together still differ.
     Variant Best = Null();
-    double BestNumber = 0;
+    long double BestNumber = 0;
     for (int I = 0; I < FRows->GetCount(); ++I) {
         Variant V = FValueObject->GetValue(FRows->Get(I), Key);
         double D;
         if (!ValueToNumber(V, D)) continue;
-        if (Best.IsNull() || (Largest ? D > BestNumber : D < BestNumber)) {
+        long double X = D;
+        try {
+            X = ToExtended(V);
+        } catch (Exception&) {
+            // a text the number rules read but the addition does not: its double
+        }
+        bool Wins;
+        if (Best.IsNull())
+            Wins = true;
+        else if (V.VType() == varCurrency && Best.VType() == varCurrency)
+            Wins = Largest ? V.RawInt() > Best.RawInt() : V.RawInt() < Best.RawInt();
+        else
+            Wins = Largest ? X > BestNumber : X < BestNumber;
+        if (Wins) {
             Best = std::move(V);
-            BestNumber = D;
+            BestNumber = X;
         }
     }
     return Best;

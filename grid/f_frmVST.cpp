@@ -89,6 +89,7 @@ void TVSTFrame::BuildControls() {
     VBarPanel->SetAlign(alRight);
     VBarPanel->SetWidth(20);
     VBarPanel->SetBorderSides(TSides{sdTop, sdRight, sdBottom});
+    VBarPanel->SetBorderWidth(1);
     VBarPanel->SetTransparent(true);
 
     RangeBar1 = New<TRangeBar>(this);

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "FormsImpl.h"
 #include "TalvenorExports.h"
+#include "TypInfo.h"
 #include "f_BusinessIntf.h"
 #include "f_CodeDictIntf.h"
 #include "f_CommonIntf.h"
@@ -28,6 +30,28 @@ void DllDetach(Integer Reason) {
     Screen = SavedScreen;
 }
 
+namespace {
+
+// The application outlives the module: a hint window class whose maker is the module's
+// code (the callout hint, or the plain class instantiated here) goes back to the
+// default, and a hint window made of it goes with it.
+void ForgetModuleHintWindow() {
+    TApplicationBase* App = VclApplication();
+    if (!App) return;
+    const HINSTANCE Self = ThisModuleHandle();
+    const THintWindowClass Cls = App->GetHintWindowClass();
+    const bool OwnClass = Cls && HInstanceOf(reinterpret_cast<const void*>(Cls.Create)) == Self;
+    THintWindowBase* Wnd = App->GetHintWindow();
+    const bool OwnWindow = Wnd && HInstanceOf(&typeid(*Wnd)) == Self;
+    if (!OwnClass && !OwnWindow) return;
+    const bool Show = App->GetShowHint();
+    App->SetShowHint(false);  // frees the hint window
+    if (OwnClass) App->SetHintWindowClass(THintWindowClass{});
+    App->SetShowHint(Show);
+}
+
+}  // namespace
+
 namespace Talvenor {
 
 void Start() {
@@ -43,9 +67,10 @@ void Start() {
 }
 
 void Stop() {
-    // Reverse order of the load: screen units first (only the picture catalogue holds
-    // state), then the accessor units, which drop their caches without releasing them.
+    // Reverse order of the load: screen units first (the picture catalogue and the
+    // hint window), then the accessor units, which drop their caches without releasing them.
     TPictureCatalogue::Release();
+    ForgetModuleHintWindow();
     f_ZDGXHLTaxHZMgrIntf::Finalize();
     f_ZDGXHLDeclareIntf::Finalize();
     f_ZDGXHLTaxMgrIntf::Finalize();
@@ -72,7 +97,12 @@ __attribute__((constructor)) void TalvenorLoad() {
 }
 
 __attribute__((destructor)) void TalvenorUnload() {
-    LogExceptions("TalvenorUnload", [] { Talvenor::Stop(); });
+    LogExceptions("TalvenorUnload", [] {
+        Talvenor::Stop();
+        // The published classes were registered by static objects, which do not run
+        // again for a restart of the units, only for a new load.
+        UnregisterPublishedOf(reinterpret_cast<const void*>(&TalvenorUnload));
+    });
 }
 }  // namespace
 

@@ -31,21 +31,24 @@ TALVENOR_EXPORT void ServicesInit_50F165E61988(const char* Params);
 /* Shut-down: runs the module's shut-down steps. */
 TALVENOR_EXPORT void ServicesFinal_50F165E61988(void);
 
-/* The host's menu entries: each opens its page as a page of the host's main window.
- * ParamsRef points at the page request's parameter text (nil or a nil text: none). */
-TALVENOR_EXPORT void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+/* The five screens, one per host menu entry. ParamsRef points to the page request's
+ * parameter text (nil or a nil text: none); each page comes back to the host through
+ * ModuleFormShowProc and is embedded as a page of the host's main window. */
+TALVENOR_EXPORT void ShowZDGXHLQYXX(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 TALVENOR_EXPORT void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
-/* The shareholder lines of one withholding-report row: "UNIQUEDECLAREID", "DATASCAN"
- * (1: view only) and "Handle" (the report page, told to reload at close). */
 TALVENOR_EXPORT void ShowZDGXHLTaxInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+TALVENOR_EXPORT void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+TALVENOR_EXPORT void ShowZDGXHLTaxHZDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 typedef void* (*TGetServiceClassProc)(const char* Name, char* Err, int32_t ErrCapacity);
 typedef void (*TSetAppHandleProc)(uintptr_t Handle);
 typedef void (*TSetServiceFactoryProc)(void* Factory);
 typedef void (*TServicesInitProc)(const char* Params);
 typedef void (*TServicesFinalProc)(void);
-typedef void (*TShowZDGXHLDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+typedef void (*TShowZDGXHLQYXXProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 typedef void (*TShowZDGXHLDeclareInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 typedef void (*TShowZDGXHLTaxInfoProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+typedef void (*TShowZDGXHLDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
+typedef void (*TShowZDGXHLTaxHZDeclareFeedbackProc)(uintptr_t AppHandle, intptr_t Parent, const char* const* ParamsRef);
 
 #endif

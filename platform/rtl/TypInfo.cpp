@@ -1,5 +1,7 @@
 #include "TypInfo.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -147,6 +149,38 @@ const TClassInfo* GetClassInfo(const TObject* instance) {
     std::lock_guard<std::mutex> g(r.Lock);
     r.Resolved[type] = best;
     return best;
+}
+
+namespace {
+
+const void* LibraryBase(const void* address) {
+    Dl_info info{};
+    if (!address || !dladdr(address, &info)) return nullptr;
+    return info.dli_fbase;
+}
+
+}  // namespace
+
+int UnregisterPublishedOf(const void* Address) {
+    const void* base = LibraryBase(Address);
+    if (!base) return 0;
+    TRegistry& r = Registry();
+    std::lock_guard<std::mutex> g(r.Lock);
+    std::vector<std::unique_ptr<TClassInfo>> kept;
+    int gone = 0;
+    for (auto& info : r.All) {
+        if (info->Home && LibraryBase(info->Home) == base)
+            ++gone;
+        else
+            kept.push_back(std::move(info));
+    }
+    // Keys of the going types are read on every rehash: the maps are made again from
+    // what stays (the latest registration of a type wins, as when it was added).
+    r.ByType.clear();
+    r.Resolved.clear();
+    r.All = std::move(kept);
+    for (auto& info : r.All) r.ByType[info->Type] = info.get();
+    return gone;
 }
 
 const TClassInfo* FindClassInfo(const String& className) {

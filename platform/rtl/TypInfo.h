@@ -13,7 +13,8 @@
 //
 // A class inherits the properties of the parent named at registration (when that
 // parent is registered). An object of an unregistered class uses the table of its
-// nearest registered base. Names compare without case.
+// nearest registered base. Names compare without case. A library that registers
+// classes calls UnregisterPublishedOf as it unloads.
 #pragma once
 
 #include <cstring>
@@ -119,6 +120,8 @@ public:
     std::type_index ParentType;  // typeid(void) without a parent
     std::deque<TPropInfo> OwnProps;
     std::function<bool(const TObject*)> IsInstance;
+    // Code of the library that registered the table (its accessors live there too).
+    const void* Home = nullptr;
 
     TClassInfo(String name, std::type_index type, std::type_index parent)
         : ClassName(std::move(name)), Type(type), ParentType(parent) {}
@@ -132,6 +135,13 @@ public:
 // The table of Instance's class (or its nearest registered base), nil when none.
 const TClassInfo* GetClassInfo(const TObject* instance);
 const TClassInfo* FindClassInfo(const String& className);
+
+// Forgets every table registered from the shared object (or executable) that holds
+// Address, and every lookup that met one of its types: a library calls it while it
+// unloads, since the tables' accessors and type records are its own code and would
+// outlive it. A class that was registered before, from elsewhere, gets its earlier
+// table back. Returns how many tables went.
+int UnregisterPublishedOf(const void* Address);
 
 // ---------------------------------------------------------------------------
 // Lookup and access. Functions taking a name raise EPropertyError
@@ -461,7 +471,10 @@ template <class T, class Parent = void>
 TClassInfoBuilder<T> RegisterPublished(const char* className) {
     static_assert(std::is_base_of_v<TObject, T>);
     auto* info = new TClassInfo(className, std::type_index(typeid(T)), std::type_index(typeid(Parent)));
-    info->IsInstance = [](const TObject* o) { return dynamic_cast<const T*>(o) != nullptr; };
+    bool (*isInstance)(const TObject*) = [](const TObject* o) { return dynamic_cast<const T*>(o) != nullptr; };
+    info->IsInstance = isInstance;
+    // Instantiated here, so it lies in the registering library.
+    info->Home = reinterpret_cast<const void*>(isInstance);
     typinfo_detail::AddClass(info);
     return TClassInfoBuilder<T>(info);
 }

@@ -240,6 +240,26 @@ void Tfrm_ZDGXHLDeclare::ReadLayout() {
     DlgImp->SetName("DlgImp");
     DlgImp->SetFilter(ImportFilter);
     DlgImp->SetFilterIndex(2);
+
+    TTaxAuthorityPickerSetup S;
+    S.Owner = "Tfrm_ZDGXHLDeclare";
+    S.LoadNames = [](TStrings* Names) -> Integer {
+        IntfPtr<IZDGXHLTaxMgr> Mgr = ZDGXHLTaxMgr();
+        if (!Mgr) throw Exception("没有扣缴报告表管理接口");
+        return Mgr->GetTaxAuthorityNames(Names);
+    };
+    S.Edit = edtZGSWJG;
+    S.Button = btn2;
+    S.ButtonBox = VrelPanel1;
+    S.ListPanel = pnlListBox;
+    S.List = lstSWJG;
+    S.Host = vrelpnlBody;
+    S.Place = [this] {
+        return TPoint{vrelpnlTitle->GetLeft() + pnl2->GetLeft() + edtZGSWJG->GetLeft(),
+                      vrelpnlTitle->GetTop() + pnl2->GetTop() + edtZGSWJG->GetTop() + edtZGSWJG->GetHeight()};
+    };
+    S.Leave = TPickerLeave::EmptyEdit;
+    Picker = New<TTaxAuthorityPicker>(this, std::move(S));
 }
 
 void Tfrm_ZDGXHLDeclare::BeforeDestruction() {
@@ -247,10 +267,6 @@ void Tfrm_ZDGXHLDeclare::BeforeDestruction() {
     if (Grid) {
         Grid->Free();
         Grid = nullptr;
-    }
-    if (AuthorityNames) {
-        AuthorityNames->Free();
-        AuthorityNames = nullptr;
     }
     Tfrm_DKDJCustomForm::BeforeDestruction();
 }

@@ -18,6 +18,7 @@
 #include "StdCtrls.h"
 #include "XPQuomar.h"
 #include "f_DKDJCustomForm.h"
+#include "f_TaxAuthorityPicker.h"
 #include "f_VstGridView.h"
 #include "f_ZDGXHLDeclareIntf.h"
 #include "f_ZDGXHLTaxMgrIntf.h"
@@ -40,8 +41,8 @@ public:
     IntfPtr<IZDGXHLTaxSummaryItems> Items;
     bool Adding = false;
     bool SearchOpen = false;
-    TStringList* AuthorityNames = nullptr;
-    bool Picked = false;
+    // The search row's drop-down of authority names (it holds the names and Picked).
+    TTaxAuthorityPicker* Picker = nullptr;
 
     void QueryData();
     // The editor's OnSave: Saved is set once the row is stored.

@@ -68,8 +68,9 @@ void TCountingProgress::Close() {
 TScriptedUIService::TScriptedUIService()
     : Viewer(New<TRecordingReportViewer>()), Progress(New<TCountingProgress>()) {}
 
-void TScriptedUIService::ShowMessage(const String& Text, const String&) {
+void TScriptedUIService::ShowMessage(const String& Text, const String& Detail) {
     Messages.push_back(Text);
+    Details.push_back(Detail);
     Record("ShowMessage " + Text);
 }
 

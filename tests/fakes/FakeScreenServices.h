@@ -66,6 +66,8 @@ public:
 
     // Every message, confirmation and question text, in order.
     std::vector<String> Messages;
+    // The details of the messages (ShowMessage only), in order.
+    std::vector<String> Details;
     // Answers taken one a call; when the queue is empty the default answers.
     std::deque<bool> ConfirmAnswers;
     bool DefaultConfirm = true;

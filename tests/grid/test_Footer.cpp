@@ -40,6 +40,9 @@ TEST_F(FooterTest, SummaryKindsAndPatterns) {
         {skMax, "", {"9", "10", ""}, "MAX=10.00"},
         {skMax, "", {"-5", "-7"}, "MAX=-5.00"},              // not the number 0
         {skMin, "", {"abc", ""}, ""},                         // no number: an empty cell
+        // Amounts a double cannot tell apart are still compared exactly.
+        {skMax, "0.00", {"900000000000000.01", "900000000000000.02"}, "900000000000000.02"},
+        {skMin, "0.00", {"900000000000000.02", "900000000000000.01"}, "900000000000000.01"},
         {skNone, "0.00", {"1"}, ""},
     };
     for (const Case& C : cases) {
@@ -128,7 +131,8 @@ TEST_F(FooterTest, DefaultPatternsByValueType) {
     EXPECT_EQ(CurrencyFormatPattern(), ",0.00 R'.'");
     EXPECT_EQ(F.FormatValue(Variant(Currency(5))), "5.00 R.");
     FormatSettings.CurrencyDecimals = 0;
-    EXPECT_EQ(CurrencyFormatPattern(), ",0 R'.'");
+    EXPECT_EQ(CurrencyFormatPattern(), ",0. R'.'");
+    EXPECT_EQ(F.FormatValue(Variant(Currency(5))), "5 R.");
     FormatSettings = Saved;
     // Dates: the prefix before the date text; a time with a zero date shows the time.
     F.SetSummaryKind(skMax);
@@ -140,6 +144,12 @@ TEST_F(FooterTest, DefaultPatternsByValueType) {
     EXPECT_EQ(F.FormatValue(VarFromDateTime(Both)), "MAX=" + DateTimeToStr(Both));
     F.SetSummaryKind(skCount);
     EXPECT_EQ(F.FormatValue(Variant(3)), "3");
+    // A double is formatted from its 18-digit expansion, as the sums are: 2.675 is
+    // 2.67499999999999982 and rounds down (through 15 digits it would round up).
+    F.SetSummaryKind(skMax);
+    F.SetFormat("0.00");
+    EXPECT_EQ(F.FormatValue(Variant(2.675)), "2.67");
+    EXPECT_EQ(F.FormatValue(Variant(-2.675)), "-2.67");
 }
 
 TEST_F(FooterTest, MinAndMaxKeepTheWinningValuesType) {
@@ -162,6 +172,22 @@ TEST_F(FooterTest, MinAndMaxKeepTheWinningValuesType) {
     Variant Min = Viewer->GetSummary()->Min("Amount");
     EXPECT_EQ(Min.VType(), varCurrency);
     EXPECT_EQ(Min.AsCurrency().Raw(), 30000);
+    // Currencies a double cannot tell apart: the larger still wins.
+    class TBig : public TInterfacedObjectT<IPropValueObject> {
+    public:
+        Variant GetValue(void* Instance, const String&) override {
+            return Variant(Currency::FromRaw(9000000000000000000LL + reinterpret_cast<intptr_t>(Instance)));
+        }
+        void SetValue(void*, const String&, const Variant&) override {}
+    };
+    Viewer->SetValueObject(IntfPtr<IPropValueObject>(New<TBig>()));
+    Viewer->BeginLoad();
+    Viewer->GetRows()->Clear();
+    for (intptr_t I : {1, 3, 2}) Viewer->GetRows()->Add(reinterpret_cast<void*>(I));
+    Viewer->RefreshData();
+    Viewer->EndLoad();
+    EXPECT_EQ(Viewer->GetSummary()->Max("Amount").AsCurrency().Raw(), 9000000000000000003LL);
+    EXPECT_EQ(Viewer->GetSummary()->Min("Amount").AsCurrency().Raw(), 9000000000000000001LL);
 }
 
 TEST_F(FooterTest, SummaryCellsAreFramedAndHandlersMayGiveTheValue) {

@@ -244,6 +244,12 @@ TEST_F(GridViewerTest, RangeBarsShowWhenTheContentDoesNotFit) {
         if (C.VBar) {
             // With the bottom bar the vertical range leaves the footer out.
             EXPECT_EQ(F->RangeBar1->GetRange(), C.HBar ? F->ContentHeight : 38 + F->ContentHeight);
+            // The bar panel's one-pixel border width keeps the bar off its edges.
+            TPoint Bar = F->RangeBar1->ClientToScreen(Point(0, 0));
+            TPoint Edge = F->VBarPanel->GetParent()->ClientToScreen(Point(F->VBarPanel->GetLeft(), F->VBarPanel->GetTop()));
+            EXPECT_EQ(Bar.x - Edge.x, 1);
+            EXPECT_EQ(Bar.y - Edge.y, 1);
+            EXPECT_EQ(F->RangeBar1->GetWidth(), F->VBarPanel->GetWidth() - 2);
         }
     }
 }

@@ -294,3 +294,19 @@ TEST_F(FlatPaintTest, EditableGridsPaintByColumnOthersStripeByRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlatPaintTest, WithoutColumnsNoCellIsPainted) {
+    MakeViewer({}, false, true);
+    for (int I = 0; I < 4; ++I) AddRecords({{{"A", "a"}}});
+    Load();
+    ASSERT_EQ(Main()->GetRootNodeCount(), 4u);
+    Main()->Invalidate();
+    Pump();
+    DesktopImage Img = CaptureWindow(Form->GetHandle());
+    // The odd row keeps the tree's own colour instead of the stripe.
+    EXPECT_EQ(CellColour(Img, 1, NoColumn), static_cast<COLORREF>(ColorToRGB(Main()->GetColor())));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include "Classes.h"
 #include "DateTime.h"
 #include "TypInfo.h"
@@ -228,6 +230,35 @@ TEST(TypInfo, DerivedClassesInheritTheTable) {
     EXPECT_FALSE(IsPublishedProp(plain, "Count"));
     plain->Free();
     EXPECT_EQ(FindClassInfo("tsample")->ClassName, "TSample");
+}
+
+TEST(TypInfo, AnUnloadedLibraryTakesItsTablesAndLookupsAlong) {
+    // Ours first; the library's table of the same class stands over it while it is loaded.
+    const TClassInfo* Ours = &RegisterPublished<TObjectList, void>("TObjectList").Info();
+    TObjectList List;
+    TSampleGrandChild Sample;
+    for (int Round = 1; Round <= 2; ++Round) {
+        SCOPED_TRACE("load " + std::to_string(Round));
+        void* Lib = dlopen(PUBLISHED_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Lib, nullptr) << dlerror();
+        auto NewLoadedChild = reinterpret_cast<TObject* (*)()>(dlsym(Lib, "NewLoadedChild"));
+        ASSERT_NE(NewLoadedChild, nullptr);
+        ASSERT_NE(FindClassInfo("TLoadedItem"), nullptr);
+        EXPECT_NE(GetClassInfo(&List), Ours);
+        // The child is found through its registered base, and the lookup remembered.
+        TObject* Child = NewLoadedChild();
+        SetStrProp(Child, "Name", "x");
+        EXPECT_EQ(GetStrProp(Child, "Name"), "x");
+        EXPECT_EQ(GetClassInfo(Child), FindClassInfo("TLoadedItem"));
+        Child->Free();
+        ASSERT_EQ(dlclose(Lib), 0);
+
+        EXPECT_EQ(FindClassInfo("TLoadedItem"), nullptr);
+        EXPECT_EQ(GetClassInfo(&List), Ours);
+        // The classes registered here stay, with their inherited properties.
+        EXPECT_EQ(GetClassInfo(&Sample), FindClassInfo("TSampleChild"));
+        EXPECT_TRUE(IsPublishedProp(&Sample, "Count"));
+    }
 }
 
 }  // namespace
