@@ -130,6 +130,7 @@ protected:
         RegisterClass(&Wc);
         AppWnd = CreateWindowEx(0, "TApplication", "talvenor-host", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
         ModuleLibHost::SetAppHandle(AppWnd);
+        OldAppHandle = Application->GetHandle();
         Lib = dlopen(TALVENOR_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(Lib, nullptr) << dlerror();
         reinterpret_cast<TSetAppHandleProc>(dlsym(Lib, "SetAppHandle_50F165E61988"))(static_cast<uintptr_t>(AppWnd));
@@ -171,6 +172,10 @@ protected:
         FormHost = nullptr;
         if (Lib) dlclose(Lib);
         if (Host) Host->Stop();
+        // The module made the host's window the application's: give the process its own
+        // back before that window goes, so later windows are not owned by a dead one.
+        if (Application->GetHandle() == AppWnd) Application->SetHandle(OldAppHandle);
+        ModuleLibHost::SetAppHandle(0);
         if (AppWnd) DestroyWindow(AppWnd);
         Services.reset();
         Application->OnException = nullptr;
@@ -205,6 +210,7 @@ protected:
     IntfPtr<TUIService> UI;
     IntfPtr<TFormHostService> FormHost;
     HWND AppWnd = 0;
+    HWND OldAppHandle = 0;
     void* Lib = nullptr;
     Tfrm_MainFrame* Frame = nullptr;
     std::vector<String> Unanswered;
