@@ -57,7 +57,7 @@ std::vector<TCompanyData> TTaxAuthority::Registrations(const String& TaxpayerId)
 }
 
 std::optional<TCompanyData> TTaxAuthority::Registration(Int64 RegistrationId, const String& TaxpayerId) {
-    // The id too: a deleted registration's row id may be given to a later one of
+    // The taxpayer id too: a deleted registration's row id may be given to a later one of
     // another taxpayer.
     TStatement S(*FStore, (String(kRegistrationColumns) + " WHERE id = ? AND upper(nsrsbh) = upper(?)").c_str());
     S.Bind(1, RegistrationId).Bind(2, TaxpayerId);
