@@ -111,6 +111,18 @@ protected:
         return Out;
     }
 
+    std::vector<Integer> SummaryStates() {
+        IntfPtr<IZDGXHLHZDeclareInfos> L;
+        Managers().Summary->LoadDeclareInfos(L, nullptr);
+        std::vector<Integer> Out;
+        for (Integer I = 0; L && I < L->GetCount(); ++I) {
+            IntfPtr<IInterface> P;
+            L->GetItem(I, P);
+            IntfPtr<IZDGXHLHZDeclareInfo> D;
+            if (Supports(P, D)) Out.push_back(D->GetState());
+        }
+        return Out;
+    }
     // The month's one declaration as "send-state declare-state state-text".
     String State() {
         IntfPtr<IZDGXHLDeclareInfos> L;
@@ -206,7 +218,7 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     TCustomForm* Details = ActiveForm();
     ASSERT_NE(Details, nullptr);
     EXPECT_EQ(Details->GetCaption(), "上市公司股息红利所得股民明细编辑");
-    WhenShown("edtZZHM", [&](TCustomForm* Editor) {
+    WhenShown("edtIncomeWithTax", [&](TCustomForm* Editor) {
         TypeIn(Editor, "edtName", "陈一");
         TypeIn(Editor, "edtZZHM", kGoodId);
         TypeIn(Editor, "edtIncomes", "60000");
@@ -269,6 +281,101 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     EXPECT_NE(D[0].Text.find(String("]：申报失败，股民[林二]证照号码[") + kBadId + "]校验位不正确。"), String::npos)
         << D[0].Text;
     EXPECT_EQ(State(), "1 4 申报失败");
+
+    // The menu's 股东明细 asks for the row; the wrong line is deleted and typed again.
+    QueueAnswer(0);
+    Click(Frame()->GetFunction(2));
+    LetTimersRun();
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_EQ(D[0].Kind, "choose");
+    Details = ActiveForm();
+    ASSERT_NE(Details, nullptr);
+    ASSERT_EQ(Details->GetCaption(), "上市公司股息红利所得股民明细编辑");
+    Tick(Details, "vstMain", 1);
+    QueueAnswer(1);
+    Press(Details, "btn_Del");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 2u) << Texts(D);
+    EXPECT_EQ(D[0].Text, "确认要删除这1条信息？");
+    EXPECT_EQ(D[1].Title, "删除结果");
+    EXPECT_NE(D[1].Text.find("共选择[1]条信息，其中[1]条成功删除。"), String::npos) << D[1].Text;
+    WhenShown("edtIncomeWithTax", [&](TCustomForm* Editor) {
+        TypeIn(Editor, "edtName", "林二");
+        TypeIn(Editor, "edtZZHM", kMendedId);
+        TypeIn(Editor, "edtIncomes", "20000");
+        ClickIn(Editor, "btnSave");
+        ClickIn(Editor, "btnCancel");
+    });
+    Press(Details, "btn_Add");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);  // no notice for a right check digit
+    EXPECT_EQ(D[0].Text, "保存成功。");
+    EXPECT_EQ(StoredLines(), (std::vector<String>{String("林二 ") + kMendedId + " 20000", String("陈一 ") + kGoodId + " 60000"}));
+    Frame()->ClosePage(Frame()->GetActivePage());
+    Pump();
+
+    // Sent again, and after the wait accepted, the tax withheld.
+    Feedback = OpenFunction("申报反馈");
+    ASSERT_NE(Feedback, nullptr);
+    Press(Feedback, "btnFSSB");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_NE(D[0].Text.find("共选择了[1]条数据，其中成功发送申报[1]条"), String::npos) << D[0].Text;
+    EXPECT_EQ(State(), "2 2 申报处理中");
+    WaitSeconds(kWait + 1);
+    Press(Feedback, "btnHQFK");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_NE(D[0].Text.find("]：申报成功，扣款成功，扣款金额16,000.00元。"), String::npos) << D[0].Text;
+    EXPECT_EQ(State(), "2 3 申报成功");
+    Shot("month-feedback");
+
+    // The summary: the month downloaded on asking; a company the register lacks blocks
+    // the send until it is registered; then declared, and after the wait accepted.
+    const String OtherId = CreditCode("91350200MA2Y0302X");
+    SeedBureauSummary(CompanyId, "厦门鹭江股份有限公司上海分公司", kE2EShanghai, "80000");
+    SeedBureauSummary(OtherId, "厦门筼筜股份有限公司", kE2EXiamen, "50000");
+    QueueAnswer(1);
+    TCustomForm* Summary = OpenFunction("汇总申报");
+    ASSERT_NE(Summary, nullptr);
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 2u) << Texts(D);
+    EXPECT_EQ(D[1].Text, "2024年05月上市公司股息红利表汇总数据下载成功。");
+    Press(Summary, "btnFSSB");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_EQ(D[0].Title, "校验结果");
+    EXPECT_EQ(D[0].Text, "厦门筼筜股份有限公司：" + OtherId +
+                             " \r\n尚未登记，无法完成申报，请先在【上市公司信息登记】模块补充完整。");
+    EXPECT_TRUE(SummaryStates().empty());
+    SeedCompany(OtherId, "厦门筼筜股份有限公司", kE2EXiamen);
+    Press(Summary, "btnSearch");
+    Press(Summary, "btnQry");
+    Press(Summary, "btnFSSB");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_EQ(D[0].Title, "申报结果");
+    EXPECT_NE(D[0].Text.find("共发送了[2]条数据，其中成功发送申报[2]条"), String::npos) << D[0].Text;
+    EXPECT_EQ(SummaryStates(), (std::vector<Integer>{2, 2}));
+    WaitSeconds(kWait + 1);
+    Press(Summary, "btnHQFK");
+    D = Dialogs();
+    ASSERT_EQ(D.size(), 1u) << Texts(D);
+    EXPECT_EQ(D[0].Text, String("申报编号[HZ202405000001]、主管税务机关[") + kE2EShanghai + "]：申报成功。\r\n" +
+                             "申报编号[HZ202405000002]、主管税务机关[" + kE2EXiamen + "]：申报成功。\r\n");
+    EXPECT_EQ(SummaryStates(), (std::vector<Integer>{3, 3}));
+    Shot("month-summary");
+
+    // Closing the main window closes every page through its own handlers.
+    std::vector<TCustomForm*> Pages;
+    for (int I = 0; I < Frame()->GetPageCount(); ++I) Pages.push_back(Frame()->GetPage(I));
+    EXPECT_EQ(Pages.size(), 4u);
+    Frame()->Close();
+    Pump();
+    EXPECT_EQ(Frame()->GetPageCount(), 0);
+    for (TCustomForm* P : Pages)
+        for (int I = 0; I < Screen->GetFormCount(); ++I) EXPECT_NE(Screen->GetForms(I), P);
 }
 
 }  // namespace
