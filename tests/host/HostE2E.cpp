@@ -40,11 +40,6 @@ void HostE2E::SetUp() {
     Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
     ModuleLibHost::Reset();
     Application->ResetTerminated();
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The module stays loaded from one test to the next: these suites run in a process
-    // of their own (test_host_e2e), chosen by the name.
-    ASSERT_NE(String(Info->test_suite_name()).find("E2E"), String::npos)
-        << "an end-to-end suite's name holds E2E, e.g. class RegisterE2E : public HostE2E";
     FFolder = std::make_unique<ScratchFolder>("e2e");
     THostAppOptions O;
     O.LibPath = TALVENOR_LIB_PATH;
@@ -54,7 +49,6 @@ void HostE2E::SetUp() {
     O.Headless = true;
     O.ManualClock = true;
     O.ScreenshotDir = FFolder->File("screenshots");
-    O.KeepModuleLoaded = true;
     FApp = std::make_unique<THostApp>(O);
     StartHost();
     TStore& Store = FApp->Store();

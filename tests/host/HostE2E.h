@@ -4,10 +4,8 @@
 // the period 202405, with three authorities (Xiamen, Shanghai, the Stock Connect one).
 // Everything goes the way a user's input goes: clicks and text through
 // platform/win/Input.h, host dialogs answered from the UI service's queue, the module's
-// own modal forms by queued clicks. The module stays loaded from one test to the next
-// (a process loads it once): name the suite with E2E (class RegisterE2E : public
-// HostE2E), and CTest runs it in test_host_e2e, apart from the tests that load and
-// unload the module themselves (run by hand: --gtest_filter='*E2E*').
+// own modal forms by queued clicks. Each test loads the module afresh and unloads it
+// at its end, so tests do not depend on one another or on their order.
 //
 // - OpenFunction(caption): clicks the function on the menu strip; the page it opened
 //   (or activated), nil when none (the notice tells why).
@@ -17,7 +15,7 @@
 // - QueueClick(form, control): clicks a control of a modal form once it shows.
 // - ActiveForm(), FindControl(name or class), Click(control), TypeText(control, text).
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
-// - Restart(): stops and starts the host on the same database.
+// - Restart(): stops and starts the host on the same database (the module reloaded).
 // - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
 #pragma once
 
