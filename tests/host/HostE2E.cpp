@@ -1,7 +1,6 @@
 #include "HostE2E.h"
 
 #include "Clock.h"
-#include "DateTime.h"
 #include "Desktop.h"
 #include "Forms.h"
 #include "FormsImpl.h"
@@ -10,31 +9,6 @@
 #include "ModuleLibHost.h"
 #include "Seed.h"
 #include "SysUtils.h"
-#include "TaxRules.h"
-#include "TaxpayerId.h"
-
-namespace {
-
-template <class M>
-String LastText(M& Mgr) {
-    IntfPtr<IResultInfo> R;
-    Mgr.GetLastResult(R);
-    String T;
-    if (R) R->GetText(T);
-    return T;
-}
-
-TDateTime PeriodStart(const String& P) {
-    return EncodeDate(static_cast<Word>(StrToInt(P.substr(0, 4))), static_cast<Word>(StrToInt(P.substr(4, 2))), 1);
-}
-
-TDateTime PeriodEnd(const String& P) {
-    int Y = StrToInt(P.substr(0, 4)), M = StrToInt(P.substr(4, 2)) + 1;
-    if (M == 13) M = 1, ++Y;
-    return EncodeDate(static_cast<Word>(Y), static_cast<Word>(M), 1) - 1;
-}
-
-}  // namespace
 
 void HostE2E::SetUp() {
     Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
@@ -170,76 +144,28 @@ void HostE2E::Restart() {
     StartHost();
 }
 
-String HostE2E::CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
+String HostE2E::CreditCode(const String& First17) { return seed::CreditCode(First17); }
 
 IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedCompany(const String& Id, const String& Name, const String& Authority) {
-    seed::TRegistration R;
-    R.NSRSBH = Id;
-    R.NSRMC = Name;
-    R.ZGSWJGMC = Authority;
-    R.LegalRep = "张三";
-    seed::AddRegistration(FApp->Store(), R);
-    TQYXXMgr& Reg = *Managers().Register;
-    EXPECT_EQ(Reg.Download(Id, 0, 0, nullptr), 0) << LastText(Reg);
-    IntfPtr<IZDGXHLQYXXItems> L;
-    Reg.LoadObjects(L, nullptr, nullptr);
-    for (Integer I = 0; L && I < L->GetCount(); ++I) {
-        IntfPtr<IInterface> P;
-        L->GetItem(I, P);
-        IntfPtr<IZDGXHLQYXXItem> C;
-        if (Supports(P, C) && C->GetNSRMC() == Name) return C;
-    }
-    ADD_FAILURE() << "the company " << Name << " is not in the register";
-    return nullptr;
+    return seed::AddCompany(*FApp->Services(), Id, Name, Authority);
+}
+
+IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedStockConnectCompany(const String& Name) {
+    return seed::AddStockConnectCompany(*FApp->Services(), Name);
 }
 
 IntfPtr<IZDGXHLTaxSummaryItem> HostE2E::SeedRow(IZDGXHLQYXXItem* Company, const char* Income, const char* Free) {
-    TTaxMgr& Tax = *Managers().Tax;
-    IntfPtr<IZDGXHLTaxSummaryItem> R;
-    Tax.NewSummaryItem(R);
-    R->SetCompany(Company);
-    TAmounts A;
-    A.SRE = StrToCurr(Income);
-    A.MSSD = StrToCurr(Free);
-    ComputeTax(A);
-    R->SetSRE(A.SRE);
-    R->SetMSSD(A.MSSD);
-    R->SetZYKCJZE(A.ZYKCJZE);
-    R->SetKCJJCXMHJ(A.KCJJCXMHJ);
-    R->SetYNSSDE(A.YNSSDE);
-    R->SetSL(A.SL);
-    R->SetYNSE(A.YNSE);
-    R->SetSJYNSE(A.SJYNSE);
-    IntfPtr<IZDGXHLTaxSummaryItems> L;
-    Tax.NewSummaryItems(L);
-    L->Add(R.get());
-    EXPECT_EQ(Tax.SaveSummaries(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Tax);
-    return R;
+    return seed::AddRow(*FApp->Services(), Company, {StrToCurr(Income), StrToCurr(Free), Currency(), ""});
 }
 
 IntfPtr<IZDGXHLTaxDetailItem> HostE2E::SeedLine(IZDGXHLTaxSummaryItem* Row, const String& Name, const String& Id,
                                                 const char* Income) {
-    TTaxMgr& Tax = *Managers().Tax;
-    IntfPtr<IZDGXHLTaxDetailItem> D;
-    Tax.NewDetailItem(D);
-    D->SetDeclareID(Row->GetDeclareID());
-    D->SetPeriod(Row->GetPeriod());
-    D->SetXM(Name);
-    D->SetZZLX("201");
-    D->SetZZHM(Id);
-    D->SetPeriodStart(PeriodStart(Row->GetPeriod()));
-    D->SetPeriodEnd(PeriodEnd(Row->GetPeriod()));
-    TAmounts A;
-    A.SRE = StrToCurr(Income);
-    ComputeTax(A);
-    D->SetSRE(A.SRE);
-    D->SetKCJJCXMHJ(A.KCJJCXMHJ);
-    D->SetYNSSDE(A.YNSSDE);
-    D->SetYNSE(A.YNSE);
-    D->SetSJYNSE(A.SJYNSE);
-    IntfPtr<IZDGXHLTaxDetailItems> L;
-    Tax.NewDetailItems(L);
-    L->Add(D.get());
-    EXPECT_EQ(Tax.SaveDetails(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Tax);
+    return seed::AddLine(*FApp->Services(), Row, Name, Id, StrToCurr(Income));
+}
+
+std::vector<IntfPtr<IZDGXHLDeclareInfo>> HostE2E::SeedDeclaration(const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
+                                                                  seed::TDeclareStep Step) {
+    std::vector<IntfPtr<IZDGXHLDeclareInfo>> D = seed::Declare(*FApp->Services(), Rows, Step);
+    Pump();
     return D;
 }

@@ -16,7 +16,8 @@
 // - ActiveForm(), FindControl(name or class), Click(control), TypeText(control, text).
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
 // - Restart(): stops and starts the host on the same database (the module reloaded).
-// - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
+// - SeedCompany, SeedStockConnectCompany, SeedRow, SeedLine, SeedDeclaration: records
+//   through the host's real managers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "HostApp.h"
 #include "HostUIServices.h"
 #include "MainFrame.h"
+#include "Seed.h"
 #include "TestKit.h"
 
 inline const char* const kE2EXiamen = "国家税务总局厦门市税务局";
@@ -68,14 +70,22 @@ protected:
 
     void Restart();
 
+    // Records through the host's real managers (host/store/Seed.h); what they refuse
+    // raises with their reason.
     // A company in the register, downloaded from its one registration at Authority.
     // Id: a valid credit code (CreditCode of 17 characters).
     IntfPtr<IZDGXHLQYXXItem> SeedCompany(const String& Id, const String& Name, const String& Authority = kE2EXiamen);
+    // A Stock Connect company, kept by name.
+    IntfPtr<IZDGXHLQYXXItem> SeedStockConnectCompany(const String& Name);
     // A saved report row of the period for the company, with the tax worked out.
     IntfPtr<IZDGXHLTaxSummaryItem> SeedRow(IZDGXHLQYXXItem* Company, const char* Income, const char* Free = "0");
     // A saved shareholder line of the row (resident identity card).
     IntfPtr<IZDGXHLTaxDetailItem> SeedLine(IZDGXHLTaxSummaryItem* Row, const String& Name, const String& Id,
                                            const char* Income);
+    // The declarations of the rows brought to Step (the manual clock moves past the
+    // feedback wait where an answer is needed).
+    std::vector<IntfPtr<IZDGXHLDeclareInfo>> SeedDeclaration(const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
+                                                             seed::TDeclareStep Step);
     static String CreditCode(const String& First17);
 
     std::vector<String> Unanswered;
