@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        sheets::TColumnSpec spec = sheets::ParseColumnSpec(sheets::ReportColumnSpec);
+        sheets::TColumnSpec layout = sheets::ParseColumnSpec(sheets::ReportColumnSpec);
         std::vector<String> header;
-        for (auto& c : spec.Columns) header.push_back((c.Required ? "*" : "") + c.Caption);
+        for (auto& c : layout.Columns) header.push_back((c.Required ? "*" : "") + c.Caption);
         sheets::WriteWorkbook(argv[1], "上市公司股息红利扣缴报告表", header, {});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-template: %s\n", e.what());

@@ -505,11 +505,15 @@ void Tfrm_MainFrame::ForgetPage(TComponent* Form) {
 }
 
 void Tfrm_MainFrame::LayoutTabs() {
+    // Each tab as wide as its caption (within bounds), so page titles are not cut.
+    TCanvas* C = pnlTabs->GetCanvas();
     int X = 4;
     for (TPage& P : FPages) {
-        P.Tab->SetBounds(X, 2, 140, 24);
-        P.TabClose->SetBounds(X + 140, 2, 20, 24);
-        X += 164;
+        C->GetFont()->Assign(P.Tab->GetFont());
+        int W = std::clamp(C->TextWidth(P.Tab->GetCaption()) + 24, 80, 320);
+        P.Tab->SetBounds(X, 2, W, 24);
+        P.TabClose->SetBounds(X + W, 2, 20, 24);
+        X += W + 24;
     }
 }
 

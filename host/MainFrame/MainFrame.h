@@ -33,6 +33,7 @@ struct TDetailRow {
     String Caption;
     String DeclareId;
     bool Sent = false;
+    bool HasDetails = false;  // the row has shareholder lines
 };
 
 // The main window's colours of one skin scheme, with the host library's skin values.

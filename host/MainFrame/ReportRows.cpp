@@ -21,6 +21,7 @@ std::vector<TDetailRow> PeriodReportRows(THostServices& Services) {
         D.Caption = Company ? Company->GetNSRSBH() + "  " + Company->GetNSRMC() : Row->GetDeclareID();
         D.DeclareId = Row->GetDeclareID();
         D.Sent = Tax.DeclarationSent(Row->GetDeclareInfoKey());
+        D.HasDetails = Row->GetHasDetails();
         Rows.push_back(D);
     }
     return Rows;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -335,12 +336,14 @@ int THostApp::RunScripted() {
         const TMenuFunction& F = MenuTable().at(static_cast<size_t>(I));
         bool Present = FLib && dlsym(FLib, F.Export);
         if (Present && F.Detail && FFrame->DetailRows) {
-            // The details belong to a row: the first of the period's, when there is one.
-            if (FFrame->DetailRows().empty()) {
+            // The details belong to a row: the period's first with lines, else its first.
+            std::vector<TDetailRow> Rows = FFrame->DetailRows();
+            if (Rows.empty()) {
                 std::printf("talvenor-host: %s: the period has no report rows; not opened\n", F.Caption);
                 continue;
             }
-            UI->QueueAnswer(0);
+            auto WithLines = std::find_if(Rows.begin(), Rows.end(), [](const TDetailRow& R) { return R.HasDetails; });
+            UI->QueueAnswer(WithLines == Rows.end() ? 0 : static_cast<Integer>(WithLines - Rows.begin()));
         }
         TMainFrameMenuItem* Item = FFrame->GetFunction(I);
         TPoint P = Item->ClientToScreen(Point(Item->GetWidth() / 2, Item->GetHeight() / 2));

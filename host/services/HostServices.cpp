@@ -2,28 +2,6 @@
 
 #include <filesystem>
 
-#include "Sheets.h"
-
-namespace {
-
-// The report's import template below the application folder, with the captions the
-// report page's import expects; made when missing, so that 模板下载 has a file to copy.
-void EnsureImportTemplate(const String& AppPath) {
-    const String Folder = AppPath + "zy";
-    const String File = Folder + "/上市公司股息红利扣缴报告表.xls";
-    std::error_code Ec;
-    if (std::filesystem::exists(File, Ec)) return;
-    std::filesystem::create_directories(Folder, Ec);
-    try {
-        sheets::WriteWorkbook(File, "上市公司股息红利扣缴报告表",
-                              {"上市公司纳税人识别号", "上市公司名称", "收入额", "免税所得", "准予扣除的捐赠额", "备注"}, {});
-    } catch (Exception&) {
-        // Without it the page says that the template is missing.
-    }
-}
-
-}  // namespace
-
 THostServices::THostServices(THostServiceOptions Options) {
     String Folder = Options.DataFolder.empty() ? HostDataFolder() : Options.DataFolder;
     String Db = Options.Database.empty() ? Folder + "/talvenor.sqlite" : Options.Database;
@@ -35,7 +13,6 @@ THostServices::THostServices(THostServiceOptions Options) {
     UISlot = std::make_shared<TUISlot>();
     Settings = New<THostSettings>(Store, Options.AppPath.empty() ? Folder + "/" : Options.AppPath);
     if (!Options.Period.empty()) Settings->SetCurrentPeriod(Options.Period);
-    EnsureImportTemplate(Options.AppPath.empty() ? Folder + "/" : Options.AppPath);
     auto Slot = UISlot;
     std::function<IntfPtr<IUIService>()> UI = [Slot] { return Slot->UI; };
     BaseFuncs = New<TBaseFuncs>(Folder, UI);

@@ -1,4 +1,4 @@
-// Spreadsheet files for the host's managers (see Sheets.h): the column specification,
+// Spreadsheet files for the host's managers (see Sheets.h): the column layout,
 // the column mapping and the helpers both directions share.
 #include <charconv>
 #include <cmath>
@@ -69,14 +69,14 @@ String Bare(const String& Caption) {
 
 }  // namespace
 
-TColumnSpec ParseColumnSpec(const String& Spec) {
-    auto bad = [&] { return ESheetError(detail::FormatMessage(detail::MsgBadSpec, {Spec})); };
+TColumnSpec ParseColumnSpec(const String& Layout) {
+    auto bad = [&] { return ESheetError(detail::FormatMessage(detail::MsgBadSpec, {Layout})); };
     std::vector<String> items;
     std::size_t at = 0;
-    while (at < Spec.size()) {
-        auto bar = Spec.find('|', at);
-        if (bar == String::npos) bar = Spec.size();
-        items.push_back(Spec.substr(at, bar - at));
+    while (at < Layout.size()) {
+        auto bar = Layout.find('|', at);
+        if (bar == String::npos) bar = Layout.size();
+        items.push_back(Layout.substr(at, bar - at));
         at = bar + 1;
     }
     if (items.size() < 2) throw bad();
@@ -99,19 +99,19 @@ TColumnSpec ParseColumnSpec(const String& Spec) {
     return out;
 }
 
-std::vector<int> MapColumns(const TSheet& Sheet, const TColumnSpec& Spec) {
-    std::vector<int> out(Spec.Columns.size(), -1);
+std::vector<int> MapColumns(const TSheet& Sheet, const TColumnSpec& Layout) {
+    std::vector<int> out(Layout.Columns.size(), -1);
     static const std::vector<TCell> none;
-    std::size_t headerIndex = static_cast<std::size_t>(std::max(Spec.HeaderRow, 1) - 1);
+    std::size_t headerIndex = static_cast<std::size_t>(std::max(Layout.HeaderRow, 1) - 1);
     const auto& header = headerIndex < Sheet.Rows.size() ? Sheet.Rows[headerIndex] : none;
-    for (std::size_t i = 0; i < Spec.Columns.size(); ++i) {
+    for (std::size_t i = 0; i < Layout.Columns.size(); ++i) {
         for (std::size_t c = 0; c < header.size(); ++c)
-            if (!header[c].IsEmpty() && Bare(header[c].Text) == Spec.Columns[i].Caption) {
+            if (!header[c].IsEmpty() && Bare(header[c].Text) == Layout.Columns[i].Caption) {
                 out[i] = static_cast<int>(c);
                 break;  // the first of repeated captions
             }
-        if (out[i] < 0 && Spec.Columns[i].Required)
-            throw ESheetError(detail::FormatMessage(detail::MsgMissingColumn, {Spec.Columns[i].Caption}));
+        if (out[i] < 0 && Layout.Columns[i].Required)
+            throw ESheetError(detail::FormatMessage(detail::MsgMissingColumn, {Layout.Columns[i].Caption}));
     }
     return out;
 }

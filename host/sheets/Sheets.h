@@ -61,7 +61,7 @@ struct TOutCell {
 void WriteWorkbook(const String& FileName, const String& SheetName, const std::vector<String>& Header,
                    const std::vector<std::vector<TOutCell>>& Rows);
 
-// A column specification "1|*上市公司纳税人识别号|上市公司名称|*收入额|...|": the leading number
+// A column layout "1|*上市公司纳税人识别号|上市公司名称|*收入额|...|": the leading number
 // is the (1-based) header row, a leading "*" marks a required column.
 struct TColumnSpec {
     int HeaderRow = 1;
@@ -71,15 +71,15 @@ struct TColumnSpec {
     };
     std::vector<TColumn> Columns;
 };
-TColumnSpec ParseColumnSpec(const String& Spec);  // raises ESheetError when malformed
+TColumnSpec ParseColumnSpec(const String& Layout);  // raises ESheetError when malformed
 
 // Added to the first interface: the withholding report's import layout, as its page
 // hands it to the manager; the template is made from it.
 inline constexpr const char* ReportColumnSpec = "1|*上市公司纳税人识别号|上市公司名称|*收入额|免税所得|准予扣除的捐赠额|备注|";
 
-// For each spec column, the sheet column holding it (-1 when absent): captions match
+// For each layout column, the sheet column holding it (-1 when absent): captions match
 // trimmed and without a leading "*", in any order. Raises ESheetError naming the first
 // missing required column.
-std::vector<int> MapColumns(const TSheet& Sheet, const TColumnSpec& Spec);
+std::vector<int> MapColumns(const TSheet& Sheet, const TColumnSpec& Layout);
 
 }  // namespace sheets

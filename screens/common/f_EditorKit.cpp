@@ -11,6 +11,20 @@
 
 namespace EditorKit {
 
+const char* const NoTaxHint =
+    "1.个人取得上市公司及全国中小企业股份转让系统挂牌公司股息红利所得，持股期限在1年以上的，免税所得等于收入额；"
+    "持股期限在1个月以上至1年（含1年）的，免税所得等于收入额的50%。A2. 个人持有的上市公司限售股，"
+    "解禁前取得的股息红利所得免税所得等于收入额的50%。A3.个人取得国债利息、符合免税规定的地方政府债券利息收入，"
+    "填入相关所得额。A4. 外籍个人从外商投资企业取得的股息、红利所得，免税所得等于收入额。";
+const char* const DonateHint =
+    "个人通过中国境内的社会团体、国家机关向教育和其他社会公益事业以及遭受严重自然灾害地区、贫困地区的捐赠，"
+    "捐赠额未超过纳税人申报的应纳税所得额30%的部分，可以从其应纳税所得额中扣除。"
+    "A通过税法规定的基金会等用于公益救济性的捐赠，准予在税前全额扣除。";
+
+void FocusIfPossible(TWinControl* Control) {
+    if (Control && Control->CanFocus()) Control->SetFocus();
+}
+
 TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, const String& Caption, int Right, int Top,
                   const String& Hint, bool Derived) {
     const int Width = std::min(170, Right - 4);

@@ -1,6 +1,7 @@
 // What the report row editor and the shareholder line editor share: building their
-// labels, edits and section titles from the form tables, the silent text assignment,
-// the amount of an edit, and the checks of a remark and of names GBK must encode.
+// labels (and the two long hints), edits and section titles from the form tables, the
+// silent text assignment, the focus when it can be given, the amount of an edit, and
+// the checks of a remark and of names GBK must encode.
 #pragma once
 
 #include "ExtCtrls.h"
@@ -16,6 +17,13 @@ inline constexpr TColor InkColor = TColor(0x333333);
 inline constexpr TColor PlaceholderColor = TColor(0xC8C8C9);
 inline constexpr TColor DerivedColor = TColor(0x469DE6);  // orange
 inline constexpr TColor SectionColor = TColor(0x9B9B9B);
+
+// The hints of the labels of tax-free income and deductible donation; a capital A
+// starts a new line of the callout.
+extern const char* const NoTaxHint;
+extern const char* const DonateHint;
+
+void FocusIfPossible(TWinControl* Control);
 
 // A field label whose right edge is at Right; hand cursor and its hint. Derived
 // fields' labels are bold and orange.

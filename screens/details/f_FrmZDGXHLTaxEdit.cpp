@@ -43,25 +43,12 @@ String Utf8Of(char32_t C) {
     return S;
 }
 
-const char* const NoTaxHint =
-    "1.个人取得上市公司及全国中小企业股份转让系统挂牌公司股息红利所得，持股期限在1年以上的，免税所得等于收入额；"
-    "持股期限在1个月以上至1年（含1年）的，免税所得等于收入额的50%。A2. 个人持有的上市公司限售股，"
-    "解禁前取得的股息红利所得免税所得等于收入额的50%。A3.个人取得国债利息、符合免税规定的地方政府债券利息收入，"
-    "填入相关所得额。A4. 外籍个人从外商投资企业取得的股息、红利所得，免税所得等于收入额。";
 const char* const CertTypeHint =
     "能识别纳税人唯一身份的有效证照类型：A1、境内个人：选择居民身份证、军官证、士兵证等证照类型。"
     "A2、境外个人：选择外国护照、港澳居民来往内地通行证、台湾居民来往大陆通行证等证照类型。";
-const char* const DonateHint =
-    "个人通过中国境内的社会团体、国家机关向教育和其他社会公益事业以及遭受严重自然灾害地区、贫困地区的捐赠，"
-    "捐赠额未超过纳税人申报的应纳税所得额30%的部分，可以从其应纳税所得额中扣除。"
-    "A通过税法规定的基金会等用于公益救济性的捐赠，准予在税前全额扣除。";
 const char* const DonationNotice =
     "准予扣除的捐赠额超过应纳税所得额的30%。只有通过非营利的社会团体和国家机关向教育事业捐赠，"
     "或向税法列明的基金会等公益性组织捐赠，才准予在缴纳个人所得税前全额扣除，请确认。";
-
-void FocusIfPossible(TWinControl* Control) {
-    if (Control && Control->CanFocus()) Control->SetFocus();
-}
 
 }  // namespace
 
@@ -214,6 +201,7 @@ void Tfrm_ZDGXHLTaxEdit::DataToUI() {
         dtp_QSRQ->SetDate(Funcs->PeriodStartDate(Item->GetPeriod()));
         dtp_ZZRQ->SetDate(Funcs->PeriodEndDate(Item->GetPeriod()));
     }
+    // The rate the tax is computed at: the line's own, not a fixed 20 %.
     edtTaxRate->SetText(FormatCurr("0.00", Item->GetSL()) + "%");
     edtIncomes->SetText(FormatAmount(CurrToAmount(Item->GetSRE())));
     edtNoTax->SetText(FormatAmount(CurrToAmount(Item->GetMSSD())));
@@ -353,9 +341,11 @@ void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
     if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
     if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
     if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
-    // Only a rate far outside any percentage takes the tax past what a line holds.
+    // Only a rate far outside any percentage gives a tax that no line can hold: refused
+    // here with a message rather than by a failing write.
     const TAmount T = EditAmount(edtTaxableIncomes);
-    if (EditAmount(edtTaxAmount) > MaxDeclaredAmount) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
+    if (!AmountInCurrencyRange(EditAmount(edtTaxAmount))) return Fail("项目[应纳税额]超过最大范围，请检查。", edtIncomes);
+    // The host keeps the remark in GBK, 250 bytes at most; a stored one may be longer.
     String Remark = CheckRemark(Trim(edtRemark->GetText()));
     if (!Remark.empty()) return Fail(Remark, edtRemark);
     if (((T > 0 && D * 10 > T * 3) || (T == 0 && D > 0)) && UI) UI->ShowMessage(DonationNotice, String());
@@ -443,6 +433,7 @@ void Tfrm_ZDGXHLTaxEdit::btnCancelClick(TObject*) {
 }
 
 void Tfrm_ZDGXHLTaxEdit::sbtn_CloseClick(TObject* Sender) {
+    // Like 关闭: input that the user chose to save but could not be saved keeps the dialog.
     if (TrySave(true)) Tfrm_DKDJCustomDlg::sbtn_CloseClick(Sender);
 }
 

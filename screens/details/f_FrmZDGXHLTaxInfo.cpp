@@ -272,6 +272,7 @@ void Tfrm_ZDGXHLTaxInfo::FormCreate(TObject* Sender) {
     });
     SearchOpen = false;
     pnlSearch->SetHeight(0);
+    pnlSearch->SetVisible(false);
     vrelpnlTitle->SetHeight(vrelpnlOperate->GetHeight());
 }
 
@@ -418,10 +419,13 @@ void Tfrm_ZDGXHLTaxInfo::btnSearchShowClick(TObject*) {
     if (SearchOpen) {
         vrelpnlTitle->SetHeight(vrelpnlOperate->GetHeight() + SearchHeight);
         pnlSearch->SetHeight(SearchHeight);
+        pnlSearch->SetVisible(true);
         btnSearchShow->SetCaption("收折查询条件");
         btnSearchShow->SetGlyphPicture(img_Open->GetPicture());
     } else {
         pnlSearch->SetHeight(0);
+        // A window of no height still lets its children show below the title.
+        pnlSearch->SetVisible(false);
         vrelpnlTitle->SetHeight(vrelpnlOperate->GetHeight());
         btnSearchShow->SetCaption("展开查询条件");
         btnSearchShow->SetGlyphPicture(img_Close->GetPicture());

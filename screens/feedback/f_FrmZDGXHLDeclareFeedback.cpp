@@ -8,7 +8,9 @@
 #include "Windows.h"
 #include "f_BaseFuncIntf.h"
 #include "f_CodeDictIntf.h"
+#include "f_CommandButton.h"
 #include "f_DebugIntf.h"
+#include "f_FeedbackCountdown.h"
 #include "f_FormLayout.h"
 #include "f_FramedReport.h"
 #include "f_ModuleUtils.h"
@@ -151,19 +153,7 @@ void SetFontOf(TFont* F, const char* Name, int Height, TColor Color) {
 
 TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const char* Name, int Left,
                                const char* Caption, const char* Glyph) {
-    auto* B = MakeAt<TModalSpeedButton>(Owner, Parent, Name, Left, 4, 105, 28);
-    B->SetCaption(Caption);
-    TOwned<TPicture> Picture = MakeOwned<TPicture>();
-    Picture->SetGraphic(TPictureCatalogue::Png(Glyph));
-    B->SetGlyphPicture(Picture.get());
-    B->SetCursor(crHandPoint);
-    B->SetColor(clWhite);
-    SetFontOf(B->GetFont(), BusinessFont, -12, clBlack);
-    B->SetDownColor(TColorValue(0xECECEC));
-    B->SetHotTrackColor(TColorValue(0xF8F9F8));
-    B->SetLightColor(TColorValue(0xCCCCCC));
-    B->SetShadowColor(TColorValue(0xCCCCCC));
-    return B;
+    return MakeCommandButton(Owner, Parent, Name, Left, 4, 105, Caption, Glyph, BusinessFont);
 }
 
 TImage* MakeActionImage(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, const char* Picture) {
@@ -700,29 +690,10 @@ void TfrmDeclareFeedback::btnAmendDeclareClick(TObject*) {
 // ---------------------------------------------------------------------------
 // Countdown
 
-void TfrmDeclareFeedback::StartCountdown() {
-    IntfPtr<IFeedbackSettings> Settings = FeedbackSettings();
-    WaitSeconds = Settings ? Settings->GetFeedbackWaitSeconds() : 0;
-    if (IntfPtr<IFeedbackState> State = FeedbackState()) State->SetLastRequestTime(Now());
-    btnHQFK->SetEnabled(false);
-    // A running countdown starts again from the full wait, a second from now.
-    tmrSBFK->SetEnabled(false);
-    tmrSBFK->SetEnabled(true);
-}
+void TfrmDeclareFeedback::StartCountdown() { StartFeedbackCountdown(WaitSeconds, btnHQFK, tmrSBFK); }
 
 void TfrmDeclareFeedback::tmrSBFKTimer(TObject*) {
-    --WaitSeconds;
-    if (WaitSeconds >= 0) {
-        lblTime->SetCaption(IntToStr(WaitSeconds));
-        btnHQFK->SetEnabled(false);
-        return;
-    }
-    lblTime->SetCaption(String());
-    btnFSSB->SetEnabled(true);
-    btnHQFK->SetEnabled(true);
-    IntfPtr<IFeedbackSettings> Settings = FeedbackSettings();
-    WaitSeconds = Settings ? Settings->GetFeedbackWaitSeconds() : 0;
-    tmrSBFK->SetEnabled(false);
+    FeedbackCountdownTick(WaitSeconds, lblTime, btnFSSB, btnHQFK, tmrSBFK);
 }
 
 // ---------------------------------------------------------------------------

@@ -197,9 +197,6 @@ void Tfrm_ZDGXHLQYXX::FormShow(TObject* Sender) {
     SetSearchExpanded(false);
     InitColumns();
     LoadData();
-    // The list takes the focus: the first tab stop is the authority edit of the
-    // collapsed search row, whose entry would open the suggestions.
-    if (Grid && Grid->GetFrame() && Grid->GetFrame()->vstMain->CanFocus()) SetActiveControl(Grid->GetFrame()->vstMain);
 }
 
 // ---------------------------------------------------------------------------
@@ -389,6 +386,9 @@ void Tfrm_ZDGXHLQYXX::UpdateButtons() {
 void Tfrm_ZDGXHLQYXX::SetSearchExpanded(bool Open) {
     SearchOpen = Open;
     btnSearch->SetToggled(Open);
+    // The fields of a collapsed row take no focus: entering the authority edit opens its suggestions.
+    edtZGSWJG->SetTabStop(Open);
+    edtSSGSMC->SetTabStop(Open);
     pnl2->SetHeight(Open ? 35 : 5);
     pnl5->SetHeight(Open ? 75 : 45);
     btnSearch->SetCaption(Open ? "收折查询条件" : "展开查询条件");

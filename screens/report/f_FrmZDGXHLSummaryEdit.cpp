@@ -19,25 +19,11 @@ namespace {
 // The fixed rate of the report rows: 20 %, in ten-thousandths for the computation.
 constexpr TAmount RowRate = 2000;
 
-const char* const NoTaxHint =
-    "1.个人取得上市公司及全国中小企业股份转让系统挂牌公司股息红利所得，持股期限在1年以上的，免税所得等于收入额；"
-    "持股期限在1个月以上至1年（含1年）的，免税所得等于收入额的50%。A2. 个人持有的上市公司限售股，"
-    "解禁前取得的股息红利所得免税所得等于收入额的50%。A3.个人取得国债利息、符合免税规定的地方政府债券利息收入，"
-    "填入相关所得额。A4. 外籍个人从外商投资企业取得的股息、红利所得，免税所得等于收入额。";
-const char* const DonateHint =
-    "个人通过中国境内的社会团体、国家机关向教育和其他社会公益事业以及遭受严重自然灾害地区、贫困地区的捐赠，"
-    "捐赠额未超过纳税人申报的应纳税所得额30%的部分，可以从其应纳税所得额中扣除。"
-    "A通过税法规定的基金会等用于公益救济性的捐赠，准予在税前全额扣除。";
-
 bool CursorIn(TWinControl* Control, const POINT& P) {
     if (!Control || !Control->HandleAllocated()) return false;
     RECT R;
     if (!GetWindowRect(Control->GetHandle(), &R)) return false;
     return P.x >= R.left && P.x < R.right && P.y >= R.top && P.y < R.bottom;
-}
-
-void FocusIfPossible(TWinControl* Control) {
-    if (Control && Control->CanFocus()) Control->SetFocus();
 }
 
 }  // namespace
@@ -143,6 +129,11 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
     lstNsr->GetFont()->SetName("微软雅黑");
     lstNsr->GetFont()->SetHeight(-12);
 
+    // Tab skips only the register's two texts and the income copy; the other read-only
+    // figures stay in the tab order of this form.
+    for (TXPQuomaEdit* E : {edtSFHGT, edtTaxRelief, edtTaxableIncomes, edtTaxRate, edtTaxAmount, edtNeedTax})
+        E->SetTabStop(true);
+
     btnSave = MakeAt<TModalSpeedButton>(this, pnl_bottom, "btnSave", 482, 9, 81, 37);
     btnSave->SetCaption("保存");
     btnSave->SetButtonStyle(5);
@@ -215,6 +206,8 @@ void Tfrm_GXHLDeclareEdit::SetDataToUI() {
     if (!IsAdd) {
         // A row without a company shows empty company fields.
         if (IntfPtr<IZDGXHLQYXXItem> C = Item->GetCompany()) {
+            // Grey is the placeholder's; the row's own company is shown in ink.
+            edtCompanyName->GetFont()->SetColor(InkColor);
             SetEditTextSilently(edtCompanyName, C->GetNSRMC());
             SetEditTextSilently(edtZGSWJGMC, C->GetZGSWJGMC());
             edtCompanyNUM->SetText(C->GetNSRSBH());
@@ -293,6 +286,7 @@ void Tfrm_GXHLDeclareEdit::CheckInput(String& Msg, TWinControl*& Focus) {
     const TAmount Taxable = EditAmount(edtTaxableIncomes), Tax = EditAmount(edtTaxAmount);
     if (Taxable > MaxDeclaredAmount) return Fail("项目[应纳税所得额]超过最大范围，请检查。", edtTaxableIncomes);
     if (Taxable < Tax) return Fail("项目[应纳税额]不能大于项目[应纳税所得额]。", edtDonate);
+    // Last: the host keeps the remark in GBK, 250 bytes at most; a stored one may be longer.
     String Remark = CheckRemark(Trim(edtRemark->GetText()));
     if (!Remark.empty()) {
         Msg = Remark;

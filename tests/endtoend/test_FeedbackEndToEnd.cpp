@@ -25,6 +25,7 @@
 #include "TalvenorExports.h"
 #include "TaxRules.h"
 #include "TaxpayerId.h"
+#include "ModuleEndToEnd.h"
 #include "TestKit.h"
 #include "XPQuomar.h"
 
@@ -37,93 +38,16 @@ constexpr int kFeedbackItem = 3;  // 申报反馈 in the menu strip
 
 String CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
 
-class FeedbackEndToEnd : public ::testing::Test {
+class FeedbackEndToEnd : public ModuleEndToEnd {
 protected:
     void SetUp() override {
-        Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
-        ModuleLibHost::Reset();
-        Application->ResetTerminated();
-        Folder = String(ENDTOEND_OUT_DIR) + "/feedback-end-to-end";
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-        THostServiceOptions O;
-        O.DataFolder = Folder;
-        O.Database = ":memory:";
-        O.Period = "202405";
-        O.AppPath = Folder + "/";
-        Services = std::make_unique<THostServices>(O);
-        seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
-        seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
-        seed::AddAuthority(*Services->Store, "13101030000", kStockConnect, true);
-        Services->Store->SetSetting("feedback_wait", "5");
-
-        Host = std::make_unique<TServiceHost>(TServiceHostOptions{Folder, "host.log", false});
-        Host->Start();
-        Services->Register(Host->Factory());
-        UI = IntfPtr<TUIService>(New<TUIService>());
-        // Dialogs nobody answers give their closing answer and are kept in GetShown.
-        UI->OnUnanswered = [](const THostDialogRecord&) {};
-        FormHost = IntfPtr<TFormHostService>(New<TFormHostService>());
-        Services->Global->SetUIService(IntfPtr<IUIService>(static_cast<IUIService*>(UI.get())));
-        Services->Global->SetFormHostService(IntfPtr<IFormHostService>(static_cast<IFormHostService*>(FormHost.get())));
-        ModuleLibHost::SetAppPath(Folder + "/");
-        ModuleLibHost::SetCurFuncCode("ZDGXHL04");
-
-        Lib = dlopen(TALVENOR_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(Lib, nullptr) << dlerror();
-        reinterpret_cast<TSetAppHandleProc>(dlsym(Lib, "SetAppHandle_50F165E61988"))(
-            static_cast<uintptr_t>(Application->GetHandle()));
-        reinterpret_cast<TServicesInitProc>(dlsym(Lib, "ServicesInit_50F165E61988"))(
-            (String("SERVICEDLL=") + TALVENOR_LIB_PATH + ";").c_str());
-
-        Frame = New<Tfrm_MainFrame>(nullptr);
-        Frame->SetBorderStyle(bsNone);
-        ModuleLibHost::SetMainFrameHandle(Frame->GetHandle());
-        Frame->SetBounds(0, 0, 1024, 700);
-        Frame->AddMenuTable();
-        Frame->SetUIService(UI.get());
-        void* L = Lib;
-        Frame->ResolveExport = [L](const char* Name) { return dlsym(L, Name); };
-        Frame->SetSkinScheme(0);
-        Frame->Show();
-        Pump();
+        Start("feedback-end-to-end", "ZDGXHL04", 1024, 700, [this] {
+            seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
+            seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
+            seed::AddAuthority(*Services->Store, "13101030000", kStockConnect, true);
+            Services->Store->SetSetting("feedback_wait", "5");
+        });
     }
-    void TearDown() override {
-        if (Frame) {
-            while (Frame->GetPageCount() > 0) {
-                Frame->ClosePage(0);
-                Pump();
-            }
-            Frame->Free();
-        }
-        Pump();
-        if (Lib) reinterpret_cast<TServicesFinalProc>(dlsym(Lib, "ServicesFinal_50F165E61988"))();
-        Host->Factory().FreeServices();
-        UI = nullptr;
-        FormHost = nullptr;
-        if (Lib) dlclose(Lib);
-        Host->Stop();
-        Host.reset();
-        Services.reset();
-        ModuleLibHost::Reset();
-        Clock::UseReal();
-    }
-
-    void Pump() { Application->ProcessMessages(); }
-    void Advance(uint64_t Ms) {
-        for (; Ms > 0; Ms -= std::min<uint64_t>(Ms, 100)) {
-            Clock::Advance(std::min<uint64_t>(Ms, 100));
-            Pump();
-        }
-    }
-    void Click(TControl* C, int X, int Y) {
-        ASSERT_NE(C, nullptr);
-        TPoint P = C->ClientToScreen(Point(X, Y));
-        InjectClick(P.x, P.y);
-        Pump();
-        Advance(600);  // the next click is no double click
-    }
-    void Click(TControl* C) { Click(C, C->GetWidth() / 2, C->GetHeight() / 2); }
 
     // Opens the page by the menu and lets its first load run.
     TCustomForm* OpenPage() {
@@ -223,13 +147,6 @@ protected:
         ASSERT_EQ(Tax.SaveSummaries(Rows.get(), "SAVETYPE=INSERT;", nullptr), 0);
     }
 
-    String Folder;
-    std::unique_ptr<THostServices> Services;
-    std::unique_ptr<TServiceHost> Host;
-    IntfPtr<TUIService> UI;
-    IntfPtr<TFormHostService> FormHost;
-    void* Lib = nullptr;
-    Tfrm_MainFrame* Frame = nullptr;
     size_t Seen = 0;
 };
 

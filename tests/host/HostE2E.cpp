@@ -33,6 +33,7 @@ void HostE2E::SetUp() {
 
 void HostE2E::StartHost() {
     FApp->Start();
+    FSeen = 0;  // a new UI service with a list of its own
     UI().OnUnanswered = [this](const THostDialogRecord& R) { Unanswered.push_back(R.Text); };
     Pump();
 }
@@ -52,6 +53,19 @@ void HostE2E::TearDown() {
 void HostE2E::Advance(uint64_t Ms) {
     Clock::Advance(Ms);
     Pump();
+}
+
+std::vector<THostDialogRecord> HostE2E::Dialogs() {
+    const auto& All = UI().GetShown();
+    std::vector<THostDialogRecord> Out(All.begin() + static_cast<long>(FSeen), All.end());
+    FSeen = All.size();
+    return Out;
+}
+
+String HostE2E::Texts(const std::vector<THostDialogRecord>& Dialogs) {
+    String S;
+    for (const auto& R : Dialogs) S += "[" + R.Kind + " " + R.Title + "] " + R.Text + "\n";
+    return S;
 }
 
 void HostE2E::QueueClick(const String& FormName, const String& ControlName) {
@@ -142,6 +156,23 @@ String HostE2E::Shot(const String& Name) {
 void HostE2E::Restart() {
     FApp->Stop();
     StartHost();
+}
+
+void HostE2E::SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income) {
+    seed::TBureauSummary S;
+    S.Period = kE2EPeriod;
+    S.SSGSNSRSBH = Id;
+    S.SSGSMC = Name;
+    S.ZGSWJGMC = Authority;
+    S.SRE = S.YNSSDE = StrToCurr(Income);
+    S.YNSE = S.YINGKJSE = S.SRE * S.SL;
+    seed::AddBureauSummary(FApp->Store(), S);
+}
+
+void HostE2E::SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income) {
+    SeedBureauSummary(Id, Name, Authority, Income);
+    IntfPtr<IZDGXHLTaxHZItems> Items;
+    ASSERT_TRUE(Managers().Summary->Download(Items, nullptr));
 }
 
 String HostE2E::CreditCode(const String& First17) { return seed::CreditCode(First17); }

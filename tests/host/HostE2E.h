@@ -11,13 +11,16 @@
 //   (or activated), nil when none (the notice tells why).
 // - Pump(), Advance(ms), LetTimersRun(): move the application and the clock on.
 // - QueueAnswer(n): the next host dialog's answer; Unanswered lists the texts of host
-//   dialogs that found no answer (they gave their closing answer).
+//   dialogs that found no answer (they gave their closing answer); Dialogs() the host
+//   dialogs shown since its last call, Texts(dialogs) them as one text for a message.
 // - QueueClick(form, control): clicks a control of a modal form once it shows.
 // - ActiveForm(), FindControl(name or class), Click(control), TypeText(control, text).
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
 // - Restart(): stops and starts the host on the same database (the module reloaded).
 // - SeedCompany, SeedStockConnectCompany, SeedRow, SeedLine, SeedDeclaration: records
 //   through the host's real managers.
+// - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
+//   downloads the month's summary, so that the summary page has rows and asks nothing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +56,8 @@ protected:
     void LetTimersRun() { FApp->LetTimersRun(); }
 
     void QueueAnswer(Integer Answer) { UI().QueueAnswer(Answer); }
+    std::vector<THostDialogRecord> Dialogs();
+    static String Texts(const std::vector<THostDialogRecord>& Dialogs);
     static void QueueClick(const String& FormName, const String& ControlName);
 
     // Clicks the menu function of that caption and lets its timers run.
@@ -86,6 +91,8 @@ protected:
     // feedback wait where an answer is needed).
     std::vector<IntfPtr<IZDGXHLDeclareInfo>> SeedDeclaration(const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
                                                              seed::TDeclareStep Step);
+    void SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
+    void SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     static String CreditCode(const String& First17);
 
     std::vector<String> Unanswered;
@@ -94,5 +101,6 @@ private:
     void StartHost();
 
     std::unique_ptr<ScratchFolder> FFolder;
+    size_t FSeen = 0;
     std::unique_ptr<THostApp> FApp;
 };

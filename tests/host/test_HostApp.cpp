@@ -29,6 +29,7 @@ TEST_F(HostAppE2E, EveryMenuFunctionOpensOrSaysWhyAndARestartKeepsTheRecords) {
     const String DeclareId = Row->GetDeclareID();
     ASSERT_FALSE(DeclareId.empty());
     SeedLine(Row.get(), "王伟", "110105199001010011", "1000.00");
+    SeedSummary(CreditCode("91350200MA0000101"), "厦门鹭岛电子股份有限公司", kE2EXiamen, "1000.00");
 
     for (const TMenuFunction& F : MenuTable()) {
         SCOPED_TRACE(F.Caption);
@@ -117,6 +118,8 @@ TEST_F(HostAppE2E, AFailedStartLeavesNothingBehind) {
 // Nobody could close a window that never opened: the host makes the scripted run on
 // the manual clock, and its clock goes back with it.
 TEST_F(HostAppE2E, AWindowThatDoesNotOpenLeavesAHeadlessHostOnTheManualClock) {
+    // Nobody answers the scripted run: the summary page must have its rows.
+    SeedSummary(CreditCode("91350200MA0000101"), "厦门鹭岛电子股份有限公司", kE2EXiamen, "1000.00");
     App().Stop();
     Clock::UseReal();
     const char* Old = std::getenv("SDL_VIDEODRIVER");

@@ -30,6 +30,7 @@ TEST(ReportRows, ThePeriodsRowsWithTheirCompanies) {
     EXPECT_EQ(Offered[0].DeclareId, R->GetDeclareID());
     EXPECT_FALSE(Offered[0].DeclareId.empty());
     EXPECT_FALSE(Offered[0].Sent);
+    EXPECT_FALSE(Offered[0].HasDetails);
 
     // Another period has none of them.
     S.Settings->SetCurrentPeriod("202406");

@@ -152,14 +152,14 @@ private:
 
 TEST(ServiceHost, DataFolderFollowsTheEnvironment) {
     TEnvVar Data("TALVENOR_DATA_DIR"), Xdg("XDG_DATA_HOME"), Home("HOME");
-    Data.Set("/tmp/talvenor-data-test");
-    EXPECT_EQ(HostDataFolder(), "/tmp/talvenor-data-test");
+    Data.Set("/srv/talvenor-data-test");
+    EXPECT_EQ(HostDataFolder(), "/srv/talvenor-data-test");
     Data.Set(nullptr);
-    Xdg.Set("/tmp/xdg");
-    EXPECT_EQ(HostDataFolder(), "/tmp/xdg/talvenor");
+    Xdg.Set("/srv/xdg");
+    EXPECT_EQ(HostDataFolder(), "/srv/xdg/talvenor");
     Xdg.Set(nullptr);
-    Home.Set("/tmp/home");
-    EXPECT_EQ(HostDataFolder(), "/tmp/home/.local/share/talvenor");
+    Home.Set("/srv/home");
+    EXPECT_EQ(HostDataFolder(), "/srv/home/.local/share/talvenor");
 }
 
 TEST(ServiceHost, TracingIsASettingAndErrorsAreAlwaysWritten) {
@@ -180,7 +180,8 @@ TEST(ServiceHost, TracingIsASettingAndErrorsAreAlwaysWritten) {
 }
 
 TEST(ServiceHost, FreeingAServiceClearsTheCachesThatReferToIt) {
-    TServiceHost Host(TServiceHostOptions{"/tmp/unused-talvenor", "x.log", false});
+    TempDir Data;
+    TServiceHost Host(TServiceHostOptions{Data.Path, "x.log", false});
     IntfPtr<TTestMenuManager> M(New<TTestMenuManager>());
     Host.Factory().RegisterService(IMenuManager::IID, static_cast<IMenuManager*>(M.get()));
     IInterface* Cache = static_cast<IMenuManager*>(M.get());

@@ -104,7 +104,8 @@ TEST_F(HostBaseFuncs, TemporaryFilesAreExclusiveInAPrivateFolder) {
     S->BaseFuncs->GetTempFileName(".~tmp", A);
     S->BaseFuncs->GetTempFileName(".~tmp", B);
     EXPECT_NE(A, B);
-    EXPECT_EQ(A.rfind(Folder + "/tmp/", 0), 0u);
+    const String Private = Folder + "/" + "tmp";  // the data folder's own, never the system's
+    EXPECT_EQ(A.rfind(Private + "/", 0), 0u);
     EXPECT_EQ(A.substr(A.size() - 5), ".~tmp");
     struct stat St{};
     ASSERT_EQ(::stat((Folder + "/tmp").c_str(), &St), 0);

@@ -26,6 +26,7 @@
 #include "SysUtils.h"
 #include "TalvenorExports.h"
 #include "TaxpayerId.h"
+#include "ModuleEndToEnd.h"
 #include "TestKit.h"
 #include "XPQuomar.h"
 
@@ -53,92 +54,19 @@ TControl* FindIn(TWinControl* Parent, const String& Name) {
     return nullptr;
 }
 
-class ReportEndToEnd : public ::testing::Test {
+class ReportEndToEnd : public ModuleEndToEnd {
 protected:
     void SetUp() override {
-        Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
-        ModuleLibHost::Reset();
-        Application->ResetTerminated();
-        Folder = String(ENDTOEND_OUT_DIR) + "/report-end-to-end";
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-        THostServiceOptions O;
-        O.DataFolder = Folder;
-        O.Database = ":memory:";
-        O.Period = "202405";
-        O.AppPath = Folder + "/";
-        Services = std::make_unique<THostServices>(O);
-        seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
-        seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
-        Host = std::make_unique<TServiceHost>(TServiceHostOptions{Folder, "host.log", false});
-        Host->Start();
-        Services->Register(Host->Factory());
-        Host->Factory().RegisterCreator(IMenuManager::IID,
-                                        [] { return IntfPtr<IInterface>(static_cast<IMenuManager*>(New<TMenuManager>())); });
-        UI = IntfPtr<TUIService>(New<TUIService>());
-        UI->OnUnanswered = [](const THostDialogRecord&) {};
-        FormHost = IntfPtr<TFormHostService>(New<TFormHostService>());
+        Start("report-end-to-end", "ZDGXHL02", 1280, 760, [this] {
+            seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
+            seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
+            // The application folder holds the build's import template, as the host's does.
+            std::filesystem::create_directories(Folder + "/zy");
+            std::filesystem::copy_file(REPORT_TEMPLATE, Folder + "/zy/上市公司股息红利扣缴报告表.xls");
+        });
         FormHost->SetOpener([this](intptr_t, const String& Code, const String& Params) { Opened.push_back(Code + " " + Params); });
-        Services->Global->SetUIService(IntfPtr<IUIService>(static_cast<IUIService*>(UI.get())));
-        Services->Global->SetFormHostService(IntfPtr<IFormHostService>(static_cast<IFormHostService*>(FormHost.get())));
-        ModuleLibHost::SetAppPath(Folder + "/");
-        ModuleLibHost::SetCurFuncCode("ZDGXHL02");
-
-        Lib = dlopen(TALVENOR_LIB_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(Lib, nullptr) << dlerror();
-        reinterpret_cast<TSetAppHandleProc>(dlsym(Lib, "SetAppHandle_50F165E61988"))(
-            static_cast<uintptr_t>(Application->GetHandle()));
-        reinterpret_cast<TServicesInitProc>(dlsym(Lib, "ServicesInit_50F165E61988"))(
-            (String("SERVICEDLL=") + TALVENOR_LIB_PATH + ";").c_str());
-
-        Frame = New<Tfrm_MainFrame>(nullptr);
-        Frame->SetBorderStyle(bsNone);
-        ModuleLibHost::SetMainFrameHandle(Frame->GetHandle());
-        Frame->SetBounds(0, 0, 1280, 760);
-        Frame->AddMenuTable();
-        Frame->SetUIService(UI.get());
-        void* L = Lib;
-        Frame->ResolveExport = [L](const char* Name) { return dlsym(L, Name); };
-        Frame->SetSkinScheme(0);
-        Frame->Show();
-        Pump();
-    }
-    void TearDown() override {
-        if (Frame) {
-            while (Frame->GetPageCount() > 0) {
-                Frame->ClosePage(0);
-                Pump();
-            }
-            Frame->Free();
-        }
-        Pump();
-        if (Lib) reinterpret_cast<TServicesFinalProc>(dlsym(Lib, "ServicesFinal_50F165E61988"))();
-        Host->Factory().FreeServices();
-        UI = nullptr;
-        FormHost = nullptr;
-        if (Lib) dlclose(Lib);
-        Host->Stop();
-        Host.reset();
-        Services.reset();
-        ModuleLibHost::Reset();
-        Clock::UseReal();
     }
 
-    void Pump() { Application->ProcessMessages(); }
-    void Advance(uint64_t Ms) {
-        for (; Ms > 0; Ms -= std::min<uint64_t>(Ms, 100)) {
-            Clock::Advance(std::min<uint64_t>(Ms, 100));
-            Pump();
-        }
-    }
-    void Click(TControl* C, int X, int Y) {
-        ASSERT_NE(C, nullptr);
-        TPoint P = C->ClientToScreen(Point(X, Y));
-        InjectClick(P.x, P.y);
-        Pump();
-        Advance(600);  // the next click is no double click
-    }
-    void Click(TControl* C) { Click(C, C->GetWidth() / 2, C->GetHeight() / 2); }
     TCustomForm* Page() { return Frame->GetPageCount() ? Frame->GetPage(0) : nullptr; }
     template <class T = TControl>
     T* Part(const char* Name) {
@@ -240,14 +168,7 @@ protected:
                               {"上市公司纳税人识别号", "上市公司名称", "收入额", "免税所得", "准予扣除的捐赠额", "备注"}, Out);
     }
 
-    String Folder;
-    std::unique_ptr<THostServices> Services;
-    std::unique_ptr<TServiceHost> Host;
-    IntfPtr<TUIService> UI;
-    IntfPtr<TFormHostService> FormHost;
     std::vector<String> Opened;
-    void* Lib = nullptr;
-    Tfrm_MainFrame* Frame = nullptr;
     size_t Seen = 0;
 };
 
@@ -321,7 +242,8 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
     EXPECT_TRUE(Has(D, ": 上市公司股息红利扣缴报告模板下载成功！")) << Join(D);
     sheets::TSheet T = sheets::ReadWorkbook(Folder + "/template-copy.xls");
     ASSERT_FALSE(T.Rows.empty());
-    EXPECT_EQ(T.Rows[0][0].Text, "上市公司纳税人识别号");
+    EXPECT_EQ(T.Rows[0][0].Text, sheets::ReadWorkbook(REPORT_TEMPLATE).Rows[0][0].Text);
+    EXPECT_EQ(std::filesystem::file_size(Folder + "/template-copy.xls"), std::filesystem::file_size(REPORT_TEMPLATE));
 
     // 导出, read back.
     QueueFile("export");

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "Clock.h"
 #include "FakeScreenServices.h"
+#include "Forms.h"
 #include "Fakes.h"
 #include "ModuleLibHost.h"
 #include "Talvenor.h"
@@ -33,6 +36,17 @@ protected:
         Host.reset();
         ModuleLibHost::Reset();
         Talvenor::Start();
+    }
+
+    // The manual clock on in steps of at most 100 ms: a timer that fell behind fires
+    // once, as the platform's timers do.
+    void Advance(uint64_t Ms) {
+        while (Ms > 0) {
+            uint64_t Step = std::min<uint64_t>(Ms, 100);
+            Clock::Advance(Step);
+            Application->ProcessMessages();
+            Ms -= Step;
+        }
     }
 
     fakes::TScriptedUIService& UI() { return *Access->UI; }

@@ -221,8 +221,8 @@ TEST_F(PageTest, ConditionsButtonsAndTheSearchRow) {
     EXPECT_EQ(P->pnl2->GetHeight(), 5);
     EXPECT_EQ(P->pnl5->GetHeight(), 45);
     EXPECT_EQ(P->btnSearch->GetCaption(), "展开查询条件");
-    // Showing focuses the list, not the collapsed authority edit, whose entry opens the suggestions.
-    EXPECT_EQ(FocusedName(), "vstMain");
+    // The collapsed row takes no focus: entering the authority edit opens the suggestions.
+    EXPECT_NE(FocusedName(), "edtZGSWJG");
     EXPECT_FALSE(P->pnlListBox->GetVisible());
     // Collapsed: text in the fields does not filter.
     P->edtSSGSMC->SetText("甲");

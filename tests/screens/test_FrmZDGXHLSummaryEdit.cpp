@@ -98,6 +98,8 @@ TEST_F(SummaryEditTest, ModesSetTitleReadOnlyEditsAndTheSaveButton) {
         EXPECT_EQ(D->lblCompanyNUM->GetLeft() + D->lblCompanyNUM->GetWidth(), 200);
         EXPECT_EQ(D->lblRemark->GetWidth(), 170);
         EXPECT_EQ(D->edtCompanyName->GetText(), C.IsAdd ? "请输入上市公司名称" : "ABC 上海实业股份有限公司");
+        // Grey only while the placeholder shows.
+        EXPECT_EQ(D->edtCompanyName->GetFont()->GetColor(), TColor(C.IsAdd ? 0xC8C8C9 : 0x333333));
         EXPECT_EQ(D->edtCompanyNUM->GetText(), C.IsAdd ? "" : "91310000000000001X");
         EXPECT_EQ(D->edtSFHGT->GetText(), C.IsAdd ? "" : "否");
         // The host's current period.
@@ -107,6 +109,20 @@ TEST_F(SummaryEditTest, ModesSetTitleReadOnlyEditsAndTheSaveButton) {
     }
     // The register is loaded once a dialog, whole.
     EXPECT_EQ(Register->Count("LoadObjects nil"), 4u);
+}
+
+TEST_F(SummaryEditTest, TabSkipsTheRegistersTextsAndTheIncomeCopyOnly) {
+    auto* D = Open(true);
+    const std::pair<TXPQuomaEdit*, bool> Stops[] = {
+        {D->edtCompanyName, true}, {D->edtCompanyNUM, false},   {D->edtZGSWJGMC, false},      {D->edtSFHGT, true},
+        {D->edtIncomes, true},     {D->edtNoTax, true},         {D->edtIncomeWithTax, false}, {D->edtDonate, true},
+        {D->edtTaxRelief, true},   {D->edtTaxableIncomes, true}, {D->edtTaxRate, true},       {D->edtTaxAmount, true},
+        {D->edtNeedTax, true},     {D->edtRemark, true}};
+    for (const auto& [Edit, Stop] : Stops) {
+        SCOPED_TRACE(Edit->GetName());
+        EXPECT_EQ(Edit->GetTabStop(), Stop);
+    }
+    D->Free();
 }
 
 TEST_F(SummaryEditTest, FiguresAreComputedExactlyAsTheUserTypes) {

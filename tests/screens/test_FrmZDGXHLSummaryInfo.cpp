@@ -225,6 +225,11 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
     EXPECT_TRUE(Page->Grid->GetOptions()->GetCheckBoxes());
     EXPECT_TRUE(Page->Grid->GetOptions()->GetShowSelectAll());
     EXPECT_FALSE(Page->btnDetailEdit->GetVisible());
+    // Both file commands are reached from 导入▼'s menu.
+    EXPECT_EQ(Page->btn_Import->GetPopupMenu(), Page->pmImport);
+    ASSERT_EQ(Page->pmImport->GetItems()->GetCount(), 2);
+    EXPECT_EQ(Page->pmImport->GetItems()->GetItem(0)->GetCaption(), "导入文件");
+    EXPECT_EQ(Page->pmImport->GetItems()->GetItem(1)->GetCaption(), "模板下载");
 
     // Empty, then full.
     for (bool Full : {false, true}) {
@@ -236,6 +241,7 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
         EXPECT_TRUE(Page->btn_Add->GetEnabled());
         EXPECT_TRUE(Page->btn_Import->GetEnabled());
         EXPECT_EQ(Tree()->GetRootNodeCount(), Full ? 1u : 0u);
+        EXPECT_EQ(Footer(5), Full ? "1,000.00" : "");
     }
     EXPECT_EQ(Tax->Count("LoadSummaries progress"), 2u);
 }
@@ -846,4 +852,34 @@ TEST_F(ReportPageTest, TheAuthorityDropDownFillsTheConditionFromTheManagersNames
     Page->btnQryClick(nullptr);
     EXPECT_EQ(Tax->LastCondition->Calls,
               (std::vector<String>{"SetPeriod 201601", "SetZGSWJGMC 国家税务总局厦门市税务局"}));
+}
+
+TEST_F(ReportPageTest, WithoutTheDeclarationManagerARowCountsAsSent) {
+    Tax->AddRow(Pudong, "D1");
+    Host->Factory->FreeService(IZDGXHLDeclareInfoMgr::IID);
+    Open();
+    Select({0});
+    QueueEditorLook();
+    Page->btn_ModifyClick(nullptr);
+    EXPECT_TRUE(LastSeen->ReadOnly);
+    Page->btnDetailEditClick(nullptr);
+    ASSERT_EQ(Access->FormHost->Opened.size(), 1u);
+    EXPECT_NE(Access->FormHost->Opened[0].Params.find("DATASCAN=1;"), String::npos);
+    Select({0});
+    Page->btn_DelClick(nullptr);
+    ASSERT_EQ(Tax->Saves.size(), 1u);
+    EXPECT_TRUE(Tax->Saves[0].Items.empty());
+}
+
+TEST_F(ReportPageTest, SelectAllDeletesEveryRowAlsoThoseNotShownYet) {
+    for (int I = 0; I < 60; ++I) Tax->AddRow(Pudong, "D" + IntToStr(I));
+    Open();
+    Page->SetBounds(0, 0, 1125, 400);
+    Pump();
+    Page->Grid->GetFrame()->chkSelectAll->SetChecked(true);
+    Pump();
+    Page->btn_DelClick(nullptr);
+    ASSERT_EQ(Tax->Saves.size(), 1u);
+    EXPECT_EQ(Tax->Saves[0].Items.size(), 60u);
+    EXPECT_EQ(UI().Messages.back(), "确认要删除这60条信息？");
 }

@@ -290,6 +290,35 @@ TEST_F(TaxEditTest, DonationNoticeWhenTheDonationPassesThirtyPercentOfTheTaxable
     }
 }
 
+TEST_F(TaxEditTest, AnyTaxALineHoldsIsSavedAtTheLinesRate) {
+    struct TCase {
+        Currency Rate;
+        const char* Income;
+        const char* Message;  // nullptr: saved
+    } Cases[] = {
+        {Currency(200), "60000000000", nullptr},  // a tax past the declared maximum is still the line's
+        {Currency(10000000), "99999999999", "项目[应纳税额]超过最大范围，请检查。"},  // past what a line holds
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Income);
+        Line = IntfPtr<TFakeTaxDetailItem>(New<TFakeTaxDetailItem>());
+        Saves.clear();
+        Line->SL = C.Rate;
+        auto* D = Open(true);
+        Identity(D, "王五", 3, "P1");
+        Type(D, C.Income, "0", "0");
+        D->btnSave->Click();
+        EXPECT_EQ(TakeMessages(), C.Message ? std::vector<String>{C.Message} : std::vector<String>{});
+        EXPECT_EQ(Saves.size(), C.Message ? 0u : 1u);
+        if (C.Message) {
+            EXPECT_TRUE(Line->Setters().empty());
+        } else {
+            EXPECT_EQ(Line->YNSE, Currency(120000000000LL));
+        }
+        D->Free();
+    }
+}
+
 TEST_F(TaxEditTest, WritesEveryFieldInOrderAndClearsAfterASavedInsert) {
     GiveBlank = true;
     auto* D = Open(true);

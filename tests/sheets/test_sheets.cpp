@@ -281,8 +281,8 @@ TEST(SheetsTemplate, ReadsBackAndImportsWhenFilled) {
     TSheet t = ReadWorkbook(TALVENOR_TEMPLATE_PATH);
     ASSERT_EQ(t.Rows.size(), 1u);
     EXPECT_EQ(Texts(t)[0], Header);
-    TColumnSpec spec = ParseColumnSpec(ReportColumnSpec);
-    EXPECT_EQ(MapColumns(t, spec), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    TColumnSpec layout = ParseColumnSpec(ReportColumnSpec);
+    EXPECT_EQ(MapColumns(t, layout), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 
     String filled = SamplePath("filled-template.xls");
     fs::copy_file(TALVENOR_TEMPLATE_PATH, filled, fs::copy_options::overwrite_existing);
@@ -290,18 +290,18 @@ TEST(SheetsTemplate, ReadsBackAndImportsWhenFilled) {
     std::vector<std::vector<TOutCell>> rows = {{Text("91350100M000100Y43"), Text("闽江电子"), Amount("0.07")}};
     WriteWorkbook(filled, "上市公司股息红利扣缴报告表", Texts(base)[0], rows);
     TSheet s = ReadWorkbook(filled);
-    auto map = MapColumns(s, spec);
+    auto map = MapColumns(s, layout);
     ASSERT_EQ(s.Rows.size(), 2u);
     EXPECT_EQ(s.Rows[1][static_cast<std::size_t>(map[0])].Text, "91350100M000100Y43");
     EXPECT_EQ(s.Rows[1][static_cast<std::size_t>(map[2])].Text, "0.07");
 }
 
 TEST(SheetsColumns, SpecParses) {
-    TColumnSpec spec = ParseColumnSpec(ReportColumnSpec);
-    EXPECT_EQ(spec.HeaderRow, 1);
-    ASSERT_EQ(spec.Columns.size(), 6u);
+    TColumnSpec layout = ParseColumnSpec(ReportColumnSpec);
+    EXPECT_EQ(layout.HeaderRow, 1);
+    ASSERT_EQ(layout.Columns.size(), 6u);
     std::vector<std::pair<String, bool>> got;
-    for (auto& c : spec.Columns) got.push_back({c.Caption, c.Required});
+    for (auto& c : layout.Columns) got.push_back({c.Caption, c.Required});
     EXPECT_EQ(got, (std::vector<std::pair<String, bool>>{{"上市公司纳税人识别号", true},
                                                          {"上市公司名称", false},
                                                          {"收入额", true},
@@ -322,7 +322,7 @@ TEST(SheetsColumns, CaptionsMatchTrimmedInAnyOrder) {
         for (auto& h : header) s.Rows.back().push_back(TCell{h.empty() ? TCell::TKind::Empty : TCell::TKind::Text, h});
         return s;
     };
-    TColumnSpec spec = ParseColumnSpec("2|*甲|乙|*丙|");
+    TColumnSpec layout = ParseColumnSpec("2|*甲|乙|*丙|");
     struct TCase {
         const char* Name;
         std::vector<String> Header;
@@ -340,13 +340,13 @@ TEST(SheetsColumns, CaptionsMatchTrimmedInAnyOrder) {
         TSheet s = sheet(c.Header, 2);
         if (c.Error) {
             try {
-                MapColumns(s, spec);
+                MapColumns(s, layout);
                 ADD_FAILURE() << "no error";
             } catch (const ESheetError& e) {
                 EXPECT_EQ(e.Message, c.Error);
             }
         } else {
-            EXPECT_EQ(MapColumns(s, spec), c.Want);
+            EXPECT_EQ(MapColumns(s, layout), c.Want);
         }
     }
     // A header row the sheet does not reach: the first required column is missing.

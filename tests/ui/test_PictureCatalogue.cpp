@@ -41,7 +41,9 @@ const TExpected Expected[] = {
     {"section_tax", 23, 23, TPictureKind::Png},       {"action_void", 66, 22, TPictureKind::Png},
     {"action_details", 66, 22, TPictureKind::Png},    {"hint_icon", 16, 20, TPictureKind::Png},
     {"glyph_send", 16, 16, TPictureKind::Png},        {"glyph_feedback", 16, 16, TPictureKind::Png},
-    {"glyph_amend", 16, 16, TPictureKind::Png},
+    {"glyph_amend", 16, 16, TPictureKind::Png},       {"glyph_download", 16, 16, TPictureKind::Png},
+    {"glyph_export", 16, 16, TPictureKind::Png},      {"glyph_print", 16, 16, TPictureKind::Png},
+    {"glyph_query", 16, 16, TPictureKind::Png},       {"glyph_reset", 16, 16, TPictureKind::Png},
     {"dialog_background", 769, 499, TPictureKind::Bitmap},
 };
 

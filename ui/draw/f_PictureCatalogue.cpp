@@ -451,7 +451,7 @@ void HintIcon(TPNGObject* Png) {
 
 // The feedback page's command glyphs, 16 x 16: send (a paper plane), get feedback (a
 // tray with an arrow down), correct (a pencil).
-enum class TCommandGlyph { Send, Feedback, Amend };
+enum class TCommandGlyph { Send, Feedback, Amend, Download, Export, Print, Query, Reset };
 
 void CommandGlyph(TPNGObject* Png, TCommandGlyph G) {
     Canvas2 c(16, 16);
@@ -490,6 +490,56 @@ void CommandGlyph(TPNGObject* Png, TCommandGlyph G) {
                 },
                 kOrange);
             c.Line(9.5f, 3, 13, 6.5f, kWhite, 1.0f);
+            break;
+        case TCommandGlyph::Download:
+            c.Line(8, 1.5f, 8, 9, kBlue, 1.8f);
+            c.Path(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(3.5f, 7, 12.5f, 7);
+                    p.AddLine(12.5f, 7, 8, 12);
+                    p.CloseFigure();
+                },
+                kBlue);
+            c.Line(2, 14.5f, 14, 14.5f, kBlue, 1.6f);
+            break;
+        case TCommandGlyph::Export:
+            c.Stroke(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(9.5f, 4.5f, 9.5f, 1.5f);
+                    p.AddLine(9.5f, 1.5f, 1.5f, 1.5f);
+                    p.AddLine(1.5f, 1.5f, 1.5f, 14.5f);
+                    p.AddLine(1.5f, 14.5f, 9.5f, 14.5f);
+                    p.AddLine(9.5f, 14.5f, 9.5f, 11.5f);
+                },
+                kGreyDark, 1.2f);
+            c.Line(5, 8, 12, 8, kBlue, 1.8f);
+            c.Path(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(11, 4.5f, 15, 8);
+                    p.AddLine(15, 8, 11, 11.5f);
+                    p.CloseFigure();
+                },
+                kBlue);
+            break;
+        case TCommandGlyph::Print:
+            c.RoundRect(1, 5.5f, 14, 6.5f, 1.5f, kGreyDark);
+            c.Path([](TGPGraphicsPath& p) { p.AddRectangle(4, 1.5f, 8, 4); }, kBlueLight);
+            c.Path([](TGPGraphicsPath& p) { p.AddRectangle(4, 9.5f, 8, 5); }, kWhite);
+            c.Stroke([](TGPGraphicsPath& p) { p.AddRectangle(4, 9.5f, 8, 5); }, kGreyDark, 1.0f);
+            break;
+        case TCommandGlyph::Query:
+            c.Stroke([](TGPGraphicsPath& p) { p.AddArc(1.5f, 1.5f, 9, 9, 0, 360); }, kBlue, 1.8f);
+            c.Line(9.5f, 9.5f, 14.5f, 14.5f, kBlue, 2.2f);
+            break;
+        case TCommandGlyph::Reset:
+            c.Stroke([](TGPGraphicsPath& p) { p.AddArc(2, 2, 12, 12, -60, 290); }, kOrange, 1.8f);
+            c.Path(
+                [](TGPGraphicsPath& p) {
+                    p.AddLine(10, 0.5f, 14.5f, 3.5f);
+                    p.AddLine(14.5f, 3.5f, 10, 6.5f);
+                    p.CloseFigure();
+                },
+                kOrange);
             break;
     }
     c.ToPng(Png);
@@ -560,6 +610,11 @@ const std::vector<TRecipe>& Recipes() {
         png("glyph_send", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Send); });
         png("glyph_feedback", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Feedback); });
         png("glyph_amend", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Amend); });
+        png("glyph_download", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Download); });
+        png("glyph_export", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Export); });
+        png("glyph_print", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Print); });
+        png("glyph_query", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Query); });
+        png("glyph_reset", 16, 16, [](TPNGObject* P) { CommandGlyph(P, TCommandGlyph::Reset); });
         v.push_back({{"dialog_background", 769, 499, K::Bitmap}, nullptr, DialogBackground});
         return v;
     }();
