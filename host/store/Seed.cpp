@@ -37,7 +37,6 @@ void Apply(const TAmounts& A, IZDGXHLTaxSummaryItem& R) {
 
 // The authority answers only once the wait since the send has passed.
 void WaitForAnswers(THostServices& S) {
-    if (!Clock::IsManual()) throw ESeedError("the authority's answers are waited for on the manual clock only");
     Clock::Advance(static_cast<uint64_t>(S.Settings->GetFeedbackWaitSeconds() + 1) * 1000);
 }
 
@@ -171,6 +170,9 @@ IntfPtr<IZDGXHLTaxDetailItem> AddLine(THostServices& S, IZDGXHLTaxSummaryItem* R
 
 std::vector<IntfPtr<IZDGXHLDeclareInfo>> Declare(THostServices& S, const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
                                                  TDeclareStep Step) {
+    // Checked first: nothing is sent that could not then be answered.
+    if (Step != TDeclareStep::Sent && !Clock::IsManual())
+        throw ESeedError("the authority's answers are waited for on the manual clock only");
     TDeclareInfoMgr& Mgr = *S.Managers->Declarations;
     std::set<String> Keys, Periods;
     for (IZDGXHLTaxSummaryItem* R : Rows) {

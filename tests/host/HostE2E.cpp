@@ -1,5 +1,7 @@
 #include "HostE2E.h"
 
+#include <algorithm>
+
 #include "Clock.h"
 #include "Desktop.h"
 #include "Forms.h"
@@ -51,8 +53,12 @@ void HostE2E::TearDown() {
 }
 
 void HostE2E::Advance(uint64_t Ms) {
-    Clock::Advance(Ms);
-    Pump();
+    // One WM_TIMER per timer however many periods passed: a long step would skip ticks
+    // that a real second-by-second wait delivers.
+    for (; Ms > 0; Ms -= std::min<uint64_t>(Ms, 100)) {
+        Clock::Advance(std::min<uint64_t>(Ms, 100));
+        Pump();
+    }
 }
 
 std::vector<THostDialogRecord> HostE2E::Dialogs() {
@@ -81,12 +87,18 @@ void HostE2E::QueueClick(const String& FormName, const String& ControlName) {
     });
 }
 
-TCustomForm* HostE2E::OpenFunction(const String& Caption) {
+TCustomForm* HostE2E::OpenFunction(const String& Caption) { return OpenFunctionThen(Caption, [this] { LetTimersRun(); }); }
+
+TCustomForm* HostE2E::OpenFunction(const String& Caption, uint64_t Ms) {
+    return OpenFunctionThen(Caption, [this, Ms] { Advance(Ms); });
+}
+
+TCustomForm* HostE2E::OpenFunctionThen(const String& Caption, const std::function<void()>& Settle) {
     const std::vector<TMenuFunction>& Table = MenuTable();
     for (size_t I = 0; I < Table.size(); ++I) {
         if (Caption != Table[I].Caption) continue;
         Click(Frame()->GetFunction(static_cast<int>(I)));
-        LetTimersRun();
+        Settle();
         int Page = Frame()->FindPage(Table[I].Code);
         return Page >= 0 ? Frame()->GetPage(Page) : nullptr;
     }
@@ -137,7 +149,12 @@ TControl* HostE2E::FindControl(TComponent* Inside, const String& Name) {
 
 void HostE2E::Click(TControl* C) {
     ASSERT_NE(C, nullptr);
-    TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
+    Click(C, C->GetWidth() / 2, C->GetHeight() / 2);
+}
+
+void HostE2E::Click(TControl* C, int X, int Y) {
+    ASSERT_NE(C, nullptr);
+    TPoint P = C->ClientToScreen(Point(X, Y));
     InjectClick(P.x, P.y);
     Pump();
 }

@@ -8,13 +8,16 @@
 // at its end, so tests do not depend on one another or on their order.
 //
 // - OpenFunction(caption): clicks the function on the menu strip; the page it opened
-//   (or activated), nil when none (the notice tells why).
-// - Pump(), Advance(ms), LetTimersRun(): move the application and the clock on.
+//   (or activated), nil when none (the notice tells why). OpenFunction(caption, ms)
+//   lets only ms pass after the click, for tests that count the time.
+// - Pump(), Advance(ms), LetTimersRun(): move the application and the clock on; Advance
+//   in steps of 100 ms, so that every timer fires in each of its periods.
 // - QueueAnswer(n): the next host dialog's answer; Unanswered lists the texts of host
 //   dialogs that found no answer (they gave their closing answer); Dialogs() the host
 //   dialogs shown since its last call, Texts(dialogs) them as one text for a message.
 // - QueueClick(form, control): clicks a control of a modal form once it shows.
-// - ActiveForm(), FindControl(name or class), Click(control), TypeText(control, text).
+// - ActiveForm(), FindControl(name or class), Click(control), Click(control, x, y) at a
+//   point of the control, TypeText(control, text).
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
 // - Restart(): stops and starts the host on the same database (the module reloaded).
 // - SeedCompany, SeedStockConnectCompany, SeedRow, SeedLine, SeedDeclaration: records
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +66,7 @@ protected:
 
     // Clicks the menu function of that caption and lets its timers run.
     TCustomForm* OpenFunction(const String& Caption);
+    TCustomForm* OpenFunction(const String& Caption, uint64_t Ms);
     // The modal form on top, else the active page, else nil.
     static TCustomForm* ActiveForm();
     // A control named Name, else the first of class Name, inside the active form.
@@ -69,6 +74,7 @@ protected:
     static TControl* FindControl(TComponent* Inside, const String& Name);
     // A click in the middle of the control, then Pump.
     void Click(TControl* C);
+    void Click(TControl* C, int X, int Y);
     // Clicks the control (focus) and types Text into it.
     void TypeText(TControl* C, const String& Text);
     String Shot(const String& Name);
@@ -99,6 +105,7 @@ protected:
 
 private:
     void StartHost();
+    TCustomForm* OpenFunctionThen(const String& Caption, const std::function<void()>& Settle);
 
     std::unique_ptr<ScratchFolder> FFolder;
     size_t FSeen = 0;
