@@ -31,19 +31,7 @@ using seed::CreditCode;
 
 [[noreturn]] void Fail(const String& What) { throw EDemoError(What); }
 
-template <class M>
-String LastText(M& Mgr) {
-    IntfPtr<IResultInfo> R;
-    Mgr.GetLastResult(R);
-    String T;
-    if (R) R->GetText(T);
-    return T;
-}
-
-template <class M>
-void Check(bool Ok, M& Mgr, const char* What) {
-    if (!Ok) Fail(String(What) + ": " + LastText(Mgr));
-}
+using seed::Check;
 
 // A fixed sequence of numbers, the same on every run.
 class TSequence {

@@ -10,20 +10,6 @@
 namespace seed {
 namespace {
 
-template <class M>
-String LastText(M& Mgr) {
-    IntfPtr<IResultInfo> R;
-    Mgr.GetLastResult(R);
-    String T;
-    if (R) R->GetText(T);
-    return T;
-}
-
-template <class M>
-void Check(bool Ok, M& Mgr, const String& What) {
-    if (!Ok) throw ESeedError(What + ": " + LastText(Mgr));
-}
-
 void Apply(const TAmounts& A, IZDGXHLTaxSummaryItem& R) {
     R.SetSRE(A.SRE);
     R.SetMSSD(A.MSSD);

@@ -36,6 +36,22 @@ struct TBureauSummary {
 };
 void AddBureauSummary(TStore& Store, const TBureauSummary& S);
 
+// The text of a manager's last result ("" when it has none).
+template <class M>
+String LastText(M& Mgr) {
+    IntfPtr<IResultInfo> R;
+    Mgr.GetLastResult(R);
+    String T;
+    if (R) R->GetText(T);
+    return T;
+}
+
+// Raises ESeedError with What and the manager's reason unless Ok.
+template <class M>
+void Check(bool Ok, M& Mgr, const String& What) {
+    if (!Ok) throw ESeedError(What + ": " + LastText(Mgr));
+}
+
 // A valid unified social credit code from its first 17 characters.
 String CreditCode(const String& First17);
 

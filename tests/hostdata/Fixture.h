@@ -51,11 +51,7 @@ protected:
 
     template <class M>
     static String LastText(M& Mgr) {
-        IntfPtr<IResultInfo> R;
-        Mgr.GetLastResult(R);
-        String T;
-        R->GetText(T);
-        return T;
+        return seed::LastText(Mgr);
     }
 
     void Register(const String& Id, const String& Name, const String& Authority = kXiamen) {
