@@ -274,7 +274,7 @@ void THostApp::Stop() {
     }
     FParts.reset();
     if (FLib) {
-        if (!FOptions.KeepModuleLoaded) dlclose(FLib);
+        dlclose(FLib);
         FLib = nullptr;
         // The unload gives back only a handle that was there (none when the application
         // had none); the window goes now.

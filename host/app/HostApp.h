@@ -28,8 +28,6 @@ struct THostAppOptions {
     bool Headless = false;     // no real window even when a display is there
     bool ManualClock = false;  // the manual clock from the main window on (headless always)
     String ScreenshotDir;      // where RunScripted writes; empty: <data folder>/screenshots
-    // Stop leaves the module loaded (mapped, its state kept) for a later Start.
-    bool KeepModuleLoaded = false;
 };
 
 class THostApp {
