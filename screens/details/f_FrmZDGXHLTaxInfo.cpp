@@ -10,7 +10,6 @@
 #include "f_DebugIntf.h"
 #include "f_FramedReport.h"
 #include "f_FrmZDGXHLSummaryInfo.h"
-#include "f_HostContext.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
 #include "f_PictureCatalogue.h"
@@ -68,6 +67,7 @@ TVrelPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, 
 void SetLines(TVrelPanel* P, TSides Sides, TColor Color) {
     P->SetBorderOuter(fsFlat);
     P->SetFlatColor(Color);
+    P->SetFlatColorAdjustment(0);
     P->SetBorderSides(Sides);
 }
 
@@ -167,9 +167,9 @@ void Tfrm_ZDGXHLTaxInfo::ReadLayout() {
     vrelpnlBody = MakePanel(this, this, "vrelpnlBody", alClient, 0);
     SetLines(vrelpnlBody, TSides{sdLeft, sdRight, sdBottom}, LineColor);
 
+    // No frame of its own: the tool bar fills the closed title, which then never gets a
+    // paint that would draw the frame, and stale pixels would show where it lies.
     vrelpnlTitle = MakePanel(this, vrelpnlBody, "vrelpnlTitle", alTop, OperateHeight);
-    vrelpnlTitle->SetBorderInner(fsFlat);
-    vrelpnlTitle->SetFlatColor(clSilver);
     vrelpnlOperate = MakePanel(this, vrelpnlTitle, "vrelpnlOperate", alTop, OperateHeight);
     lbl_NY = MakeLabel(this, vrelpnlOperate, "lbl_NY", "", 8, 8);
     lbl_NY->GetFont()->SetHeight(-19);

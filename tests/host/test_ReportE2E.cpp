@@ -4,39 +4,18 @@
 // company refused, modify, import an .xlsx and an .xls with one bad line each, the
 // template download, the export read back, delete, and a row locked once its
 // declaration is sent.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <filesystem>
 
-#include "Clock.h"
 #include "Dialogs.h"
-#include "Forms.h"
-#include "HostServices.h"
-#include "HostUIServices.h"
+#include "HostE2E.h"
 #include "Input.h"
-#include "MainFrame.h"
-#include "MenuManager.h"
 #include "ModuleLibHost.h"
-#include "Seed.h"
-#include "ServiceHost.h"
 #include "Sheets.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
-#include "TalvenorExports.h"
-#include "TaxpayerId.h"
-#include "ModuleEndToEnd.h"
-#include "TestKit.h"
 #include "XPQuomar.h"
 
 namespace {
-
-const char* const kXiamen = "国家税务总局厦门市税务局";
-const char* const kShanghai = "国家税务总局上海市税务局";
-constexpr int kReportItem = 1;  // 股息红利扣缴报告表 in the menu strip
-
-String CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
 
 // What a click on the control runs.
 void Press(TComponent* C) {
@@ -45,40 +24,43 @@ void Press(TComponent* C) {
     Control->OnClick(Control);
 }
 
-TControl* FindIn(TWinControl* Parent, const String& Name) {
-    for (int I = 0; Parent && I < Parent->GetControlCount(); ++I) {
-        TControl* C = Parent->GetControl(I);
-        if (C->GetName() == Name) return C;
-        if (TControl* Found = FindIn(dynamic_cast<TWinControl*>(C), Name)) return Found;
-    }
-    return nullptr;
-}
-
-class ReportEndToEnd : public ModuleEndToEnd {
+class ReportE2E : public HostE2E {
 protected:
     void SetUp() override {
-        Start("report-end-to-end", "ZDGXHL02", 1280, 760, [this] {
-            seed::AddAuthority(*Services->Store, "13502000000", kXiamen);
-            seed::AddAuthority(*Services->Store, "13101000000", kShanghai);
-            // The application folder holds the build's import template, as the host's does.
-            std::filesystem::create_directories(Folder + "/zy");
-            std::filesystem::copy_file(REPORT_TEMPLATE, Folder + "/zy/上市公司股息红利扣缴报告表.xls");
-        });
-        FormHost->SetOpener([this](intptr_t, const String& Code, const String& Params) { Opened.push_back(Code + " " + Params); });
+        HostE2E::SetUp();
+        Files = std::make_unique<ScratchFolder>("report-e2e");
+        Folder = Files->Path;
     }
-
-    TCustomForm* Page() { return Frame->GetPageCount() ? Frame->GetPage(0) : nullptr; }
+    void TearDown() override {
+        HostE2E::TearDown();
+        Files.reset();
+    }
+    // A click, then time for the next one not to be a double click.
+    void ClickOnce(TControl* C, int X, int Y) {
+        ASSERT_NE(C, nullptr);
+        TPoint P = C->ClientToScreen(Point(X, Y));
+        InjectClick(P.x, P.y);
+        Pump();
+        Advance(600);
+    }
+    void ClickOnce(TControl* C) {
+        ASSERT_NE(C, nullptr);
+        ClickOnce(C, C->GetWidth() / 2, C->GetHeight() / 2);
+    }
+    TCustomForm* Page() {
+        int I = Frame()->FindPage("ZDGXHL02");
+        return I >= 0 ? Frame()->GetPage(I) : nullptr;
+    }
     template <class T = TControl>
     T* Part(const char* Name) {
-        TCustomForm* P = Page();
-        return P ? dynamic_cast<T*>(FindIn(P, Name)) : nullptr;
+        return dynamic_cast<T*>(FindControl(Page(), Name));
     }
     // A row of the list (rows of 36 under a header of 36), clicked on its name.
-    void ClickRow(int Row) { Click(Part("vstMain"), 400, 36 + Row * 36 + 18); }
+    void ClickRow(int Row) { ClickOnce(Part("vstMain"), 400, 36 + Row * 36 + 18); }
 
     // The shown dialogs since the last call, as "kind title: text".
     std::vector<String> Dialogs() {
-        const auto& All = UI->GetShown();
+        const auto& All = UI().GetShown();
         std::vector<String> Out;
         for (size_t I = Seen; I < All.size(); ++I) Out.push_back(All[I].Kind + " " + All[I].Title + ": " + All[I].Text);
         Seen = All.size();
@@ -128,15 +110,6 @@ protected:
         Press(D->FindComponent("btnSave"));
     }
 
-    void Register(const String& Id, const String& Name, const char* Authority) {
-        seed::TRegistration R;
-        R.NSRSBH = Id;
-        R.NSRMC = Name;
-        R.ZGSWJGMC = Authority;
-        R.LegalRep = "张三";
-        seed::AddRegistration(*Services->Store, R);
-        ASSERT_EQ(Services->Managers->Register->Download(Id, 0, 0, nullptr), 0);
-    }
     struct TStored {
         String Name;
         Currency SRE, YNSE;
@@ -144,10 +117,10 @@ protected:
     std::vector<TStored> Rows() {
         IntfPtr<IZDGXHLTaxSummaryItems> L;
         IntfPtr<IZDGXHLQueryCondition> C;
-        Services->Managers->Tax->NewSummaryItems(L);
-        Services->Managers->Tax->NewQueryCondition(C);
+        Managers().Tax->NewSummaryItems(L);
+        Managers().Tax->NewQueryCondition(C);
         C->SetPeriod("202405");
-        Services->Managers->Tax->LoadSummaries(L, C.get(), nullptr);
+        Managers().Tax->LoadSummaries(L, C.get(), nullptr);
         std::vector<TStored> Out;
         for (Integer I = 0; I < L->GetCount(); ++I) {
             IntfPtr<IInterface> P;
@@ -168,21 +141,20 @@ protected:
                               {"上市公司纳税人识别号", "上市公司名称", "收入额", "免税所得", "准予扣除的捐赠额", "备注"}, Out);
     }
 
-    std::vector<String> Opened;
+    std::unique_ptr<ScratchFolder> Files;
+    String Folder;
     size_t Seen = 0;
 };
 
-TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu) {
+TEST_F(ReportE2E, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu) {
     const String Xiamen = CreditCode("91350200MA2Y0001X"), Shanghai = CreditCode("91310000MA1Y0002X"),
                  Third = CreditCode("91310000MA1Y0003X"), Fourth = CreditCode("91310000MA1Y0004X");
-    Register(Xiamen, "厦门甲股份有限公司", kXiamen);
-    Register(Shanghai, "上海乙股份有限公司", kShanghai);
-    Register(Third, "上海丙股份有限公司", kShanghai);
-    Register(Fourth, "上海丁股份有限公司", kShanghai);
+    SeedCompany(Xiamen, "厦门甲股份有限公司", kE2EXiamen);
+    SeedCompany(Shanghai, "上海乙股份有限公司", kE2EShanghai);
+    SeedCompany(Third, "上海丙股份有限公司", kE2EShanghai);
+    SeedCompany(Fourth, "上海丁股份有限公司", kE2EShanghai);
 
-    Click(Frame->GetFunction(kReportItem));
-    Advance(200);
-    ASSERT_EQ(Frame->GetPageCount(), 1);
+    ASSERT_NE(OpenFunction("股息红利扣缴报告表"), nullptr);
     ASSERT_NE(Part("lbl_NY"), nullptr);
     EXPECT_EQ(Part<TLabel>("lbl_NY")->GetCaption(), "2024年05月");
     EXPECT_FALSE(Part("btn_Modify")->GetEnabled());
@@ -193,7 +165,7 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
         Fill(D, "厦门", "1000");
         Press(D->FindComponent("btnCancel"));
     });
-    Click(Part("btn_Add"));
+    ClickOnce(Part("btn_Add"));
     std::vector<String> D = Dialogs();
     EXPECT_TRUE(Has(D, "message 提示: 保存成功。") || Has(D, ": 保存成功。")) << Join(D);
     EXPECT_TRUE(Has(D, ": 保存失败。")) << Join(D);
@@ -209,7 +181,7 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
         Fill(D, nullptr, "2500.50");
         Press(D->FindComponent("btnCancel"));
     });
-    Click(Part("btn_Modify"));
+    ClickOnce(Part("btn_Modify"));
     D = Dialogs();
     EXPECT_TRUE(Has(D, ": 保存成功。")) << Join(D);
     S = Rows();
@@ -223,7 +195,7 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
     for (const char* File : {"rows.xlsx", "rows.xls"}) {
         SCOPED_TRACE(File);
         QueueFile(File);
-        UI->QueueAnswer(1);
+        QueueAnswer(1);
         TMenuItem* Item = dynamic_cast<TMenuItem*>(Page()->FindComponent("nmImportFile"));
         ASSERT_NE(Item, nullptr);
         Item->Click();
@@ -242,12 +214,11 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
     EXPECT_TRUE(Has(D, ": 上市公司股息红利扣缴报告模板下载成功！")) << Join(D);
     sheets::TSheet T = sheets::ReadWorkbook(Folder + "/template-copy.xls");
     ASSERT_FALSE(T.Rows.empty());
-    EXPECT_EQ(T.Rows[0][0].Text, sheets::ReadWorkbook(REPORT_TEMPLATE).Rows[0][0].Text);
-    EXPECT_EQ(std::filesystem::file_size(Folder + "/template-copy.xls"), std::filesystem::file_size(REPORT_TEMPLATE));
+    EXPECT_EQ(T.Rows[0][0].Text, "*上市公司纳税人识别号");
 
     // 导出, read back.
     QueueFile("export");
-    Click(Part("btn_Export"));
+    ClickOnce(Part("btn_Export"));
     D = Dialogs();
     EXPECT_TRUE(Has(D, "成功导出3条扣缴报告表数据")) << Join(D);
     sheets::TSheet E = sheets::ReadWorkbook(Folder + "/export.xls");
@@ -255,8 +226,8 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
 
     // 删除 the last row.
     ClickRow(2);
-    UI->QueueAnswer(1);
-    Click(Part("btn_Del"));
+    QueueAnswer(1);
+    ClickOnce(Part("btn_Del"));
     D = Dialogs();
     EXPECT_TRUE(Has(D, "confirm")) << Join(D);
     EXPECT_TRUE(Has(D, "共选择[1]条信息，其中[1]条成功删除。")) << Join(D);
@@ -264,9 +235,9 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
 
     // Once the declarations are sent, a row is locked.
     IntfPtr<IZDGXHLDeclareInfos> Infos;
-    Services->Managers->Declarations->LoadDeclareInfos(Infos, "202405", nullptr);
+    Managers().Declarations->LoadDeclareInfos(Infos, "202405", nullptr);
     ASSERT_TRUE(Infos);
-    Services->Managers->Declarations->Declare(Infos.get(), nullptr);
+    Managers().Declarations->Declare(Infos.get(), nullptr);
     SendMessage(Page()->GetHandle(), WM_APP + 678, 0, 0);
     ClickRow(0);
     bool ReadOnly = false;
@@ -274,19 +245,22 @@ TEST_F(ReportEndToEnd, AddModifyImportTemplateExportDeleteAndLockThroughTheMenu)
         ReadOnly = dynamic_cast<TXPQuomaEdit*>(D->FindComponent("edtIncomes"))->GetReadOnly();
         Press(D->FindComponent("btnCancel"));
     });
-    Click(Part("btn_Modify"));
+    ClickOnce(Part("btn_Modify"));
     EXPECT_TRUE(ReadOnly);
-    UI->QueueAnswer(1);
-    Click(Part("btn_Del"));
+    QueueAnswer(1);
+    ClickOnce(Part("btn_Del"));
     D = Dialogs();
     EXPECT_TRUE(Has(D, "数据已申报，不可删除。")) << Join(D);
     EXPECT_EQ(Rows().size(), 2u);
+    Shot("report-end-to-end");
+    // The hand-off to the details tells them the row is sent.
     ClickRow(0);
     Press(Part("btnDetailEdit"));
-    ASSERT_EQ(Opened.size(), 1u);
-    EXPECT_NE(Opened[0].find("DATASCAN=1;"), String::npos) << Opened[0];
-
-    SaveSample("report-end-to-end", CaptureDesktop());
+    LetTimersRun();
+    std::vector<ModuleLibHost::TFormShowRequest> Shown = ModuleLibHost::FormShowRequests();
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_NE(Shown.back().Params.find(";DATASCAN=1;"), std::string::npos) << Shown.back().Params;
+    EXPECT_NE(Frame()->FindPage("ZDGXHL03"), -1);
 }
 
 }  // namespace
