@@ -182,6 +182,13 @@ void Frame(TVrelPanel* P, TColor Color) {
     P->SetBorderColor(Color);
 }
 
+// A border of its own width and colour only: a flat frame under it would double the line.
+void Lined(TVrelPanel* P, TColor Color) {
+    P->SetBorderOuter(fsNone);
+    P->SetBorderColor(Color);
+    P->SetBorderWidth(1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -211,8 +218,7 @@ void TfrmDeclareFeedback::ReadLayout() {
 
     pnlMain = MakePanel(this, this, "pnlMain", alClient);
     pnlMain->SetColor(clWhite);
-    Frame(pnlMain, Grey);
-    pnlMain->SetBorderWidth(1);
+    Lined(pnlMain, Grey);
     pnlspl4 = MakeSpacer(this, pnlMain, "pnlspl4", alTop);
     pnlspl6 = MakeSpacer(this, pnlMain, "pnlspl6", alLeft);
     pnlspl5 = MakeSpacer(this, pnlMain, "pnlspl5", alRight);
@@ -237,8 +243,7 @@ void TfrmDeclareFeedback::ReadLayout() {
     btnAmendDeclare->OnClick = TNotifyEvent(this, &TfrmDeclareFeedback::btnAmendDeclareClick);
 
     pnlVstArea = MakePanel(this, pnlMain, "pnlVstArea", alClient);
-    Frame(pnlVstArea, Grey);
-    pnlVstArea->SetBorderWidth(1);
+    Lined(pnlVstArea, Grey);
 
     VSTSBFKGrid = Make<TVirtualStringTree>(this, pnlVstArea, "VSTSBFKGrid");
     TVirtualStringTree* T = VSTSBFKGrid;
