@@ -156,6 +156,8 @@ TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const cha
     return MakeCommandButton(Owner, Parent, Name, Left, 4, 105, Caption, Glyph, BusinessFont);
 }
 
+// Both row actions come from the picture catalogue, which holds PNGs only: any
+// 66 x 22 picture serves.
 TImage* MakeActionImage(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, const char* Picture) {
     auto* I = MakeAt<TImage>(Owner, Parent, Name, Left, 8, 66, 22);
     I->SetAutoSize(true);
@@ -711,6 +713,7 @@ void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char*
         LogExceptions("ShowZDGXHLDeclareFeedback", [&] {
             DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
             Application->SetHandle(static_cast<HWND>(AppHandle));
+            // Not kept: once the host holds the page nothing here reads it again.
             auto* Page = New<TfrmDeclareFeedback>(Application);
             String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);
