@@ -24,13 +24,6 @@ void WhenOpen(std::function<bool()> Step, int Turns = 200) {
     });
 }
 
-// The first form on the screen that owns a component of this name.
-TCustomForm* FormWith(const char* Component) {
-    for (int I = Screen->GetFormCount() - 1; I >= 0; --I)
-        if (Screen->GetForms(I)->FindComponent(Component)) return Screen->GetForms(I);
-    return nullptr;
-}
-
 void ClickAt(TControl* C, int X, int Y) {
     ASSERT_NE(C, nullptr);
     TPoint P = C->ClientToScreen(Point(X, Y));
