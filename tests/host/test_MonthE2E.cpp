@@ -8,7 +8,6 @@
 // declares once it is registered and fetches the feedback. Closing the main window
 // closes every page through its own handlers.
 #include <algorithm>
-#include <iostream>
 
 #include "HostE2E.h"
 #include "Input.h"
