@@ -724,12 +724,11 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (LowerCase(ExtractFileExt(Target)) != ".xls") Target += ".xls";
     IntfPtr<IBaseFuncs> Funcs = BaseFuncs();
     if (!Funcs) return;
-    // Asked before the write check, which refuses a file in use too: the user learns why.
+    if (!Funcs->CanWriteFile(Target)) return;
     if (Funcs->IsFileInUse(Target)) {
         Message("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
         return;
     }
-    if (!Funcs->CanWriteFile(Target)) return;
     // The template as its own target: copying a file onto itself would truncate it.
     std::error_code Ec;
     if (std::filesystem::equivalent(Source, Target, Ec)) {

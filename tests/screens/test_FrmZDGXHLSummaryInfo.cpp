@@ -34,6 +34,16 @@ public:
     IntfPtr<IZDGXHLQYXXItem> GetCompany() override { throw Exception("连接已断开"); }
 };
 
+// As the host's write check: the folder and read-only files count, a lock held by
+// another program does not (that is what IsFileInUse tells).
+class THostWriteCheck : public TScriptedBaseFuncs {
+public:
+    bool CanWriteFile(const String& FileName) override {
+        Record("CanWriteFile " + FileName);
+        return RefusedFiles.count(FileName) == 0 && DirectoryExists(ExtractFilePath(FileName));
+    }
+};
+
 String ReadBytes(const String& Path) {
     std::ifstream In(Path, std::ios::binary);
     return String((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
@@ -695,6 +705,7 @@ TEST_F(ReportPageTest, TheSaveReportAfterContinuingIsShownByKind) {
 // Template download
 
 TEST_F(ReportPageTest, TemplateDownload) {
+    Access->Funcs = IntfPtr<TScriptedBaseFuncs>(New<THostWriteCheck>());
     Open();
     const String AppPath = Folder->Path + "/app/";
     Access->Settings->AppPath = AppPath;
@@ -720,6 +731,7 @@ TEST_F(ReportPageTest, TemplateDownload) {
         {"plain", "plain.xls", {Done}, "", ""},  // overwritten without a question
         {"held", "", {"\"held.xls\"文件正在被使用，请先关闭该文件，再进行本操作。"}, "held.xls", ""},
         {"refused", "", {}, "", "refused.xls"},
+        {"both", "", {}, "both.xls", "both.xls"},  // a refused target ends before the in-use question
     };
     WriteBytes(Folder->Path + "/plain.xls", "old");
     for (const TCase& C : Cases) {
