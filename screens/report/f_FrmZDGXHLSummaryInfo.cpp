@@ -200,7 +200,6 @@ void Tfrm_ZDGXHLDeclare::ReadLayout() {
     edtSSGSMC = MakeEdit(this, pnl2, "edtSSGSMC", 388, 175);
     btnQry = MakeCommand(this, pnl2, "btnQry", 568, 4, 66, "查询");
     SetFontOf(btnQry->GetFont(), "宋体", -12, clBlack);
-    btnQry->SetHeight(26);
     btnQry->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLDeclare::btnQryClick);
 
     pnl6 = MakePanel(this, vrelpnlBody, "pnl6", alLeft);

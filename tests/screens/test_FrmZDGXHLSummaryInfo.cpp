@@ -256,6 +256,59 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
     EXPECT_EQ(Tax->Count("LoadSummaries progress"), 2u);
 }
 
+TEST_F(ReportPageTest, TheCommandsAndSearchFieldsAsLaidOut) {
+    Open();
+    Page->SetSearchExpanded(true);
+    struct TCase {
+        TControl* Control;
+        const char* Caption;  // buttons only
+        int Left, Top, Width, Height;
+        const char* Font;
+    } Cases[] = {
+        {Page->btn_Add, "添加", 12, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Modify, "修改", 88, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Del, "删除", 164, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Import, "导入▼", 240, -1, 65, 28, "微软雅黑"},
+        {Page->btn_Export, "导出", 314, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Print, "打印", 390, -1, 67, 28, "微软雅黑"},
+        {Page->btnSearch, "收折查询条件", 466, -1, 111, 28, nullptr},
+        {Page->btnDetailEdit, "明细编辑", 770, -1, 105, 28, "微软雅黑"},
+        {Page->btnQry, "查询", 568, 4, 66, 28, nullptr},
+        {Page->edtZGSWJG, nullptr, 96, 8, 179, 19, "微软雅黑"},
+        {Page->VrelPanel1, nullptr, -1, -1, 22, 22, nullptr},
+        {Page->edtSSGSMC, nullptr, 388, 8, 175, 19, "微软雅黑"},
+        {Page->lbl_NY, nullptr, 8, 8, -1, -1, "微软雅黑"},
+        {Page->lblBBInfo, nullptr, 120, 11, -1, -1, "微软雅黑"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Control->GetName());
+        // -1: not laid down (a height that follows the font, a top that centres).
+        const int Got[4] = {C.Control->GetLeft(), C.Control->GetTop(), C.Control->GetWidth(), C.Control->GetHeight()};
+        const int Want[4] = {C.Left, C.Top, C.Width, C.Height};
+        for (int I = 0; I < 4; ++I) {
+            if (Want[I] >= 0) {
+                EXPECT_EQ(Got[I], Want[I]) << "left, top, width, height: " << I;
+            }
+        }
+        if (C.Font) {
+            EXPECT_EQ(C.Control->GetFont()->GetName(), C.Font);
+        }
+        if (auto* B = dynamic_cast<TModalSpeedButton*>(C.Control)) {
+            EXPECT_EQ(B->GetCaption(), C.Caption);
+            EXPECT_EQ(B->GetCursor(), crHandPoint);
+        }
+    }
+    EXPECT_EQ(Page->lbl_NY->GetFont()->GetHeight(), -19);
+    EXPECT_EQ(Page->lbl_NY->GetFont()->GetColor(), TColorValue(0x469DE6));
+    EXPECT_EQ(Page->lblBBInfo->GetFont()->GetHeight(), -14);
+    EXPECT_EQ(Page->pnl2->GetHeight(), 34);
+    EXPECT_EQ(Page->vrelpnlOperate->GetHeight(), 87);
+    EXPECT_EQ(Page->vrelpnlTool->GetHeight(), 40);
+    EXPECT_EQ(Page->pnl6->GetWidth(), 11);
+    EXPECT_EQ(Page->pnl7->GetWidth(), 11);
+    EXPECT_EQ(Page->lstSWJG->GetItemHeight(), 17);
+}
+
 TEST_F(ReportPageTest, CellTextsAndTotals) {
     TFakeTaxSummaryItem* A = Tax->AddRow(Pudong, "D1", StrToCurr("1234.5"));
     A->SL = Currency(20);
