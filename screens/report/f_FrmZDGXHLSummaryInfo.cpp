@@ -13,6 +13,7 @@
 #include "f_FormLayout.h"
 #include "f_FramedReport.h"
 #include "f_FrmZDGXHLSummaryEdit.h"
+#include "f_HostFrame.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
 #include "f_PictureCatalogue.h"
@@ -259,6 +260,13 @@ void Tfrm_ZDGXHLDeclare::ReadLayout() {
     };
     S.Leave = TPickerLeave::EmptyEdit;
     Picker = New<TTaxAuthorityPicker>(this, std::move(S));
+}
+
+void Tfrm_ZDGXHLDeclare::ApplySkin() {
+    Tfrm_DKDJCustomForm::ApplySkin();
+    // The base gives every command button the page font; these two keep their own.
+    for (TModalSpeedButton* B : {btnSearch, btnQry})
+        if (B) B->GetFont()->SetName("宋体");
 }
 
 void Tfrm_ZDGXHLDeclare::BeforeDestruction() {
@@ -649,6 +657,11 @@ void Tfrm_ZDGXHLDeclare::ChangeForm() {
 void Tfrm_ZDGXHLDeclare::WndProc(TMessage& Message) {
     if (Message.Msg == WM_REFRESHDECLARE) {
         WMRefreshDeclare(Message);
+        return;
+    }
+    // The base answers a skin change with its own skin step, not this page's.
+    if (Message.Msg == WM_SKINCHANGED) {
+        ApplySkin();
         return;
     }
     Tfrm_DKDJCustomForm::WndProc(Message);

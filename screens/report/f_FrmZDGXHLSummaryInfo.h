@@ -112,6 +112,7 @@ public:
 
 protected:
     void ReadLayout() override;
+    void ApplySkin() override;
     void WndProc(TMessage& Message) override;
     virtual void WMRefreshDeclare(TMessage& Message);
 

@@ -18,6 +18,7 @@
 #include "Windows.h"
 #include "f_FrmZDGXHLSummaryEdit.h"
 #include "f_FrmZDGXHLSummaryInfo.h"
+#include "f_HostFrame.h"
 #include "f_ModuleUtils.h"
 
 using namespace fakes;
@@ -259,6 +260,8 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
 TEST_F(ReportPageTest, TheCommandsAndSearchFieldsAsLaidOut) {
     Open();
     Page->SetSearchExpanded(true);
+    // A skin change touches the fonts again: the two 宋体 buttons keep theirs.
+    SendMessage(Page->GetHandle(), WM_SKINCHANGED, 0, 0);
     struct TCase {
         TControl* Control;
         const char* Caption;  // buttons only
@@ -271,9 +274,9 @@ TEST_F(ReportPageTest, TheCommandsAndSearchFieldsAsLaidOut) {
         {Page->btn_Import, "导入▼", 240, -1, 65, 28, "微软雅黑"},
         {Page->btn_Export, "导出", 314, -1, 67, 28, "微软雅黑"},
         {Page->btn_Print, "打印", 390, -1, 67, 28, "微软雅黑"},
-        {Page->btnSearch, "收折查询条件", 466, -1, 111, 28, nullptr},
+        {Page->btnSearch, "收折查询条件", 466, -1, 111, 28, "宋体"},
         {Page->btnDetailEdit, "明细编辑", 770, -1, 105, 28, "微软雅黑"},
-        {Page->btnQry, "查询", 568, 4, 66, 28, nullptr},
+        {Page->btnQry, "查询", 568, 4, 66, 28, "宋体"},
         {Page->edtZGSWJG, nullptr, 96, 8, 179, 19, "微软雅黑"},
         {Page->VrelPanel1, nullptr, -1, -1, 22, 22, nullptr},
         {Page->edtSSGSMC, nullptr, 388, 8, 175, 19, "微软雅黑"},
