@@ -19,6 +19,8 @@
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
 
+Tfrm_ZDGXHLDeclare* frm_ZDGXHLDeclare = nullptr;
+
 namespace {
 
 constexpr const char* BusinessFont = "微软雅黑";
@@ -275,6 +277,7 @@ void Tfrm_ZDGXHLDeclare::BeforeDestruction() {
         Grid->Free();
         Grid = nullptr;
     }
+    if (frm_ZDGXHLDeclare == this) frm_ZDGXHLDeclare = nullptr;
     Tfrm_DKDJCustomForm::BeforeDestruction();
 }
 
@@ -796,6 +799,7 @@ void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* con
             if (!Menu || !Menu->CanOpenFunction(Params)) return;
             Application->SetHandle(static_cast<HWND>(AppHandle));
             auto* Page = New<Tfrm_ZDGXHLDeclare>(Application);
+            frm_ZDGXHLDeclare = Page;
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);
         });
     });

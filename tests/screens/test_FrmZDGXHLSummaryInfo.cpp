@@ -647,7 +647,11 @@ TEST_F(ReportPageTest, TheExportOpensThePageOnlyWhenTheMenuAllows) {
             EXPECT_EQ(Shown.back().Parent, 42);
             EXPECT_EQ(Shown.back().Params, "FUNC=ZDGXHL02;");
             EXPECT_EQ(Shown.back().Flag, 1);
-            EXPECT_NE(dynamic_cast<Tfrm_ZDGXHLDeclare*>(static_cast<TCustomForm*>(Shown.back().Form)), nullptr);
+            auto* Opened = dynamic_cast<Tfrm_ZDGXHLDeclare*>(static_cast<TCustomForm*>(Shown.back().Form));
+            ASSERT_NE(Opened, nullptr);
+            EXPECT_EQ(frm_ZDGXHLDeclare, Opened);
+            Opened->Free();
+            EXPECT_EQ(frm_ZDGXHLDeclare, nullptr);
         }
     }
     ShowZDGXHLDeclareInfo(static_cast<uintptr_t>(Application->GetHandle()), 0, nullptr);
