@@ -686,6 +686,7 @@ void Tfrm_ZDGXHLDeclare::SetSearchExpanded(bool Open) {
     SearchOpen = Open;
     btnSearch->SetToggled(Open);
     vrelpnlTitle->SetHeight(Open ? 125 : 95);
+    // Closed, the title is too low for the search row: hidden, not cut off under the tools.
     pnl2->SetVisible(Open);
     btnSearch->SetCaption(Open ? "收折查询条件" : "展开查询条件");
     btnSearch->SetGlyphPicture((Open ? img_Close : img_Open)->GetPicture());
