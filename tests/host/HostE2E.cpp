@@ -113,6 +113,36 @@ void HostE2E::QueueClick(const String& FormName, const String& ControlName) {
     });
 }
 
+TCustomForm* HostE2E::FormWith(const String& Component) {
+    // A modal form first: a page behind it may hold a search edit of the same name.
+    TCustomForm* Found = nullptr;
+    for (int I = Screen->GetFormCount() - 1; I >= 0; --I) {
+        TCustomForm* F = Screen->GetForms(I);
+        if (!F->FindComponent(Component)) continue;
+        if (F->GetFormState().Contains(fsModal)) return F;
+        if (!Found) Found = F;
+    }
+    return Found;
+}
+
+void HostE2E::WhenShown(const String& Component, std::function<void(TCustomForm*)> Step) {
+    struct TWait {
+        static void Turn(const String& Component, std::function<void(TCustomForm*)> Step, int Left) {
+            Application->QueueAction([Component, Step, Left] {
+                if (TCustomForm* F = FormWith(Component)) {
+                    Step(F);
+                    return;
+                }
+                if (Left > 0)
+                    Turn(Component, Step, Left - 1);
+                else
+                    ADD_FAILURE() << "no form with " << Component << " showed";
+            });
+        }
+    };
+    TWait::Turn(Component, std::move(Step), 300);
+}
+
 TCustomForm* HostE2E::OpenFunction(const String& Caption) {
     const std::vector<TMenuFunction>& Table = MenuTable();
     for (size_t I = 0; I < Table.size(); ++I) {

@@ -22,10 +22,14 @@
 // - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
 // - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
 //   downloads the month's summary, so that the summary page has rows and asks nothing.
+// - FormWith(component), WhenShown(component, step): the form holding a component of
+//   that name; a step run in the modal loop once that form shows (for the module's own
+//   dialogs: typing, picking, saving as a user does).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +63,11 @@ protected:
     std::vector<THostDialogRecord> Dialogs();
     static String Texts(const std::vector<THostDialogRecord>& Dialogs);
     static void QueueClick(const String& FormName, const String& ControlName);
+    // The newest form holding a component named Component, a modal one first; nil when none.
+    static TCustomForm* FormWith(const String& Component);
+    // Queues Step for the modal loops to come: it runs once, as soon as a form holding
+    // Component shows (a test fails when none shows within a few hundred turns).
+    static void WhenShown(const String& Component, std::function<void(TCustomForm*)> Step);
 
     // Clicks the menu function of that caption and lets its timers run.
     TCustomForm* OpenFunction(const String& Caption);
