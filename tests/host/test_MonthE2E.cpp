@@ -8,7 +8,6 @@
 // declares once it is registered and fetches the feedback. Closing the main window
 // closes every page through its own handlers.
 #include <algorithm>
-#include <iostream>
 
 #include "HostE2E.h"
 #include "Input.h"
@@ -367,13 +366,21 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     EXPECT_EQ(SummaryStates(), (std::vector<Integer>{3, 3}));
     Shot("month-summary");
 
-    // Closing the main window closes every page through its own handlers.
+    // Closing the main window closes every page through its own handlers: the details
+    // (view only now) close first and tell a report page that is closing too.
+    QueueAnswer(0);
+    Click(Frame()->GetFunction(2));
+    LetTimersRun();
+    ASSERT_NE(PageOf("上市公司股息红利所得股民明细编辑"), nullptr);
+    EXPECT_FALSE(FindControl(PageOf("上市公司股息红利所得股民明细编辑"), "btn_Add")->GetEnabled());
+    Dialogs();
     std::vector<TCustomForm*> Pages;
     for (int I = 0; I < Frame()->GetPageCount(); ++I) Pages.push_back(Frame()->GetPage(I));
-    EXPECT_EQ(Pages.size(), 4u);
+    EXPECT_EQ(Pages.size(), 5u);
     Frame()->Close();
     Pump();
     EXPECT_EQ(Frame()->GetPageCount(), 0);
+    WaitSeconds(2);  // no timer of a closed page may fire (ASan)
     for (TCustomForm* P : Pages)
         for (int I = 0; I < Screen->GetFormCount(); ++I) EXPECT_NE(Screen->GetForms(I), P);
 }
