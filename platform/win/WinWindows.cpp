@@ -687,258 +687,292 @@ void CopyText(const std::string& text, char* buf, size_t size, size_t& copied) {
     copied = n;
 }
 
+// One helper a message, in the order DefWindowProc lists them.
+
+LRESULT DefNcCreate(HWND hwnd, WPARAM, LPARAM lParam) {
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+    auto lk = Lock();
+    if (Wnd* w = W(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+    return TRUE;
+}
+
+LRESULT DefNcCalcSize(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    DWORD st, ex;
+    {
+        auto lk = Lock();
+        Wnd* w = W(hwnd);
+        if (!w) return 0;
+        st = w->style;
+        ex = w->exStyle;
+    }
+    if (wParam) {
+        auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+        if (p) ComputeNonClient(st, ex, p->rgrc[0]);
+    } else if (auto* r = reinterpret_cast<RECT*>(lParam)) {
+        ComputeNonClient(st, ex, *r);
+    }
+    return 0;
+}
+
+LRESULT DefSetText(HWND hwnd, WPARAM, LPARAM lParam) {
+    auto lk = Lock();
+    Wnd* w = W(hwnd);
+    if (!w) return FALSE;
+    const char* t = reinterpret_cast<const char*>(lParam);
+    w->text = t ? t : "";
+    return TRUE;
+}
+
+LRESULT DefGetText(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    auto lk = Lock();
+    Wnd* w = W(hwnd);
+    if (!w) return 0;
+    size_t n;
+    CopyText(w->text, reinterpret_cast<char*>(lParam), wParam, n);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT DefGetTextLength(HWND hwnd, WPARAM, LPARAM) {
+    auto lk = Lock();
+    Wnd* w = W(hwnd);
+    return w ? static_cast<LRESULT>(w->text.size()) : 0;
+}
+
+LRESULT DefSetRedraw(HWND hwnd, WPARAM wParam, LPARAM) {
+    // While redrawing is off, invalidation is ignored; turning it on repaints nothing
+    // by itself (the caller invalidates), as on the original.
+    auto lk = Lock();
+    if (Wnd* w = W(hwnd)) w->noRedraw = !wParam;
+    return 0;
+}
+
+LRESULT DefWindowPosChanging(HWND hwnd, WPARAM, LPARAM lParam) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!wp || (wp->flags & SWP_NOSIZE)) return 0;
+    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if ((st & WS_THICKFRAME) || !(st & (WS_POPUP | WS_CHILD))) {
+        if (st & (WS_MINIMIZE | WS_MAXIMIZE)) return 0;
+        MINMAXINFO mmi{};
+        GetMinMax(hwnd, mmi);
+        wp->cx = std::clamp(wp->cx, static_cast<int>(mmi.ptMinTrackSize.x),
+                            std::max<int>(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        wp->cy = std::clamp(wp->cy, static_cast<int>(mmi.ptMinTrackSize.y),
+                            std::max<int>(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    }
+    return 0;
+}
+
+LRESULT DefWindowPosChanged(HWND hwnd, WPARAM, LPARAM lParam) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!wp) return 0;
+    RECT cr;
+    DWORD st;
+    {
+        auto lk = Lock();
+        Wnd* w = W(hwnd);
+        if (!w) return 0;
+        cr = w->client;
+        st = w->style;
+    }
+    if (!(wp->flags & SWP_NOCLIENTMOVE))
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(cr.left), static_cast<WORD>(cr.top)));
+    if (!(wp->flags & SWP_NOCLIENTSIZE)) {
+        WPARAM type = (st & WS_MINIMIZE) ? SIZE_MINIMIZED : (st & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        Send(hwnd, WM_SIZE, type,
+             MAKELPARAM(static_cast<WORD>(cr.right - cr.left), static_cast<WORD>(cr.bottom - cr.top)));
+    }
+    return 0;
+}
+
+LRESULT DefActivate(HWND hwnd, WPARAM wParam, LPARAM) {
+    if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        HWND f = GetFocus();
+        if (!f || GetAncestor(f, GA_ROOT) != hwnd) SetFocus(hwnd);
+    }
+    return 0;
+}
+
+LRESULT DefMouseActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (st & WS_CHILD) {
+        HWND p = GetParent(hwnd);
+        if (p) {
+            LRESULT r = Send(p, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r) return r;
+        }
+    }
+    // A click on the caption activates through the move loop's own handling.
+    return (LOWORD(lParam) == HTCAPTION && HIWORD(lParam) == WM_LBUTTONDOWN) ? MA_NOACTIVATE : MA_ACTIVATE;
+}
+
+LRESULT DefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (st & WS_CHILD) {
+        HWND p = GetParent(hwnd);
+        if (p && Send(p, WM_SETCURSOR, wParam, lParam)) return TRUE;
+    }
+    LRESULT hit = static_cast<SHORT>(LOWORD(lParam));
+    switch (hit) {
+        case HTCLIENT: {
+            HCURSOR c = static_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR));
+            if (c) {
+                SetCursor(c);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case HTLEFT:
+        case HTRIGHT: SetCursor(LoadCursor(0, IDC_SIZEWE)); return TRUE;
+        case HTTOP:
+        case HTBOTTOM: SetCursor(LoadCursor(0, IDC_SIZENS)); return TRUE;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: SetCursor(LoadCursor(0, IDC_SIZENWSE)); return TRUE;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: SetCursor(LoadCursor(0, IDC_SIZENESW)); return TRUE;
+        case HTERROR:
+            if (HIWORD(lParam) == WM_LBUTTONDOWN) MessageBeep(0);
+            return FALSE;
+        default: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
+    }
+}
+
+LRESULT DefPassToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Unhandled wheel and context-menu requests go to the parent.
+    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (st & WS_CHILD) {
+        HWND p = GetParent(hwnd);
+        if (p) return Send(p, msg, msg == WM_CONTEXTMENU ? static_cast<WPARAM>(hwnd) : wParam, lParam);
+    }
+    return 0;
+}
+
+LRESULT DefNcLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT hit = static_cast<LRESULT>(wParam);
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (hit == HTCAPTION) {
+        if (root && GetActiveWindow() != root && !(GetWindowLong(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
+            ActivateWindow(root, WA_CLICKACTIVE);
+        Send(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+    } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        Send(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), lParam);
+    } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+        // A caption button acts when the button is released over it.
+        if (TrackCaptionButton(hwnd, hit)) {
+            DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+            WPARAM cmd = hit == HTCLOSE       ? SC_CLOSE
+                         : hit == HTMINBUTTON ? SC_MINIMIZE
+                         : (st & WS_MAXIMIZE) ? SC_RESTORE
+                                              : SC_MAXIMIZE;
+            Send(hwnd, WM_SYSCOMMAND, cmd, lParam);
+        }
+    }
+    return 0;
+}
+
+LRESULT DefRButtonUp(HWND hwnd, WPARAM, LPARAM lParam) {
+    // A right click asks for a context menu, at the cursor in screen coordinates.
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &pt);
+    Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    return 0;
+}
+
+LRESULT DefNcLButtonDblClk(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LRESULT>(wParam) == HTCAPTION) {
+        DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        if (st & WS_MAXIMIZEBOX)
+            Send(hwnd, WM_SYSCOMMAND, (st & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+    }
+    return 0;
+}
+
+LRESULT DefSysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
+    WPARAM cmd = wParam & 0xFFF0;
+    switch (cmd) {
+        case SC_MOVE: SysMoveLoop(hwnd, wParam); break;
+        case SC_SIZE: SysSizeLoop(hwnd, wParam); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
+        default: break;
+    }
+    return 0;
+}
+
+LRESULT DefSysKeyDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
+        return 0;
+    }
+    if (wParam == VK_F4 && (lParam & (1 << 29))) {
+        HWND root = GetAncestor(hwnd, GA_ROOT);
+        PostMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+}
+
+LRESULT DefPaint(HWND hwnd, WPARAM wParam, LPARAM) {
+    if (wParam) return 0;  // painting into a given DC is the window's own business
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+LRESULT DefEraseBkgnd(HWND hwnd, WPARAM wParam, LPARAM) {
+    HBRUSH br = static_cast<HBRUSH>(GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND));
+    if (!br || !wParam) return 0;
+    // Small values name a system colour (COLOR_... + 1), as the original allowed.
+    if (br <= 31) br = GetSysColorBrush(static_cast<int>(br) - 1);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(static_cast<HDC>(wParam), &r, br);
+    return 1;
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_NCCREATE: {
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            auto lk = Lock();
-            if (Wnd* w = W(hwnd); w && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-            return TRUE;
-        }
-        case WM_NCCALCSIZE: {
-            DWORD st, ex;
-            {
-                auto lk = Lock();
-                Wnd* w = W(hwnd);
-                if (!w) return 0;
-                st = w->style;
-                ex = w->exStyle;
-            }
-            if (wParam) {
-                auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-                if (p) ComputeNonClient(st, ex, p->rgrc[0]);
-            } else if (auto* r = reinterpret_cast<RECT*>(lParam)) {
-                ComputeNonClient(st, ex, *r);
-            }
-            return 0;
-        }
-        case WM_NCHITTEST:
-            return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        case WM_NCACTIVATE:
-            return TRUE;
-        case WM_SETTEXT: {
-            auto lk = Lock();
-            Wnd* w = W(hwnd);
-            if (!w) return FALSE;
-            const char* t = reinterpret_cast<const char*>(lParam);
-            w->text = t ? t : "";
-            return TRUE;
-        }
-        case WM_GETTEXT: {
-            auto lk = Lock();
-            Wnd* w = W(hwnd);
-            if (!w) return 0;
-            size_t n;
-            CopyText(w->text, reinterpret_cast<char*>(lParam), wParam, n);
-            return static_cast<LRESULT>(n);
-        }
-        case WM_GETTEXTLENGTH: {
-            auto lk = Lock();
-            Wnd* w = W(hwnd);
-            return w ? static_cast<LRESULT>(w->text.size()) : 0;
-        }
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_SETREDRAW: {
-            // While redrawing is off, invalidation is ignored; turning it on repaints nothing
-            // by itself (the caller invalidates), as on the original.
-            auto lk = Lock();
-            if (Wnd* w = W(hwnd)) w->noRedraw = !wParam;
-            return 0;
-        }
+        case WM_NCCREATE: return DefNcCreate(hwnd, wParam, lParam);
+        case WM_NCCALCSIZE: return DefNcCalcSize(hwnd, wParam, lParam);
+        case WM_NCHITTEST: return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        case WM_NCACTIVATE: return TRUE;
+        case WM_SETTEXT: return DefSetText(hwnd, wParam, lParam);
+        case WM_GETTEXT: return DefGetText(hwnd, wParam, lParam);
+        case WM_GETTEXTLENGTH: return DefGetTextLength(hwnd, wParam, lParam);
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SETREDRAW: return DefSetRedraw(hwnd, wParam, lParam);
         case WM_QUERYENDSESSION:
-        case WM_QUERYOPEN:
-            return TRUE;
-        case WM_WINDOWPOSCHANGING: {
-            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-            if (!wp || (wp->flags & SWP_NOSIZE)) return 0;
-            DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            if ((st & WS_THICKFRAME) || !(st & (WS_POPUP | WS_CHILD))) {
-                if (st & (WS_MINIMIZE | WS_MAXIMIZE)) return 0;
-                MINMAXINFO mmi{};
-                GetMinMax(hwnd, mmi);
-                wp->cx = std::clamp(wp->cx, static_cast<int>(mmi.ptMinTrackSize.x),
-                                    std::max<int>(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-                wp->cy = std::clamp(wp->cy, static_cast<int>(mmi.ptMinTrackSize.y),
-                                    std::max<int>(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-            }
-            return 0;
-        }
-        case WM_WINDOWPOSCHANGED: {
-            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-            if (!wp) return 0;
-            RECT cr;
-            DWORD st;
-            {
-                auto lk = Lock();
-                Wnd* w = W(hwnd);
-                if (!w) return 0;
-                cr = w->client;
-                st = w->style;
-            }
-            if (!(wp->flags & SWP_NOCLIENTMOVE))
-                Send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(cr.left), static_cast<WORD>(cr.top)));
-            if (!(wp->flags & SWP_NOCLIENTSIZE)) {
-                WPARAM type = (st & WS_MINIMIZE) ? SIZE_MINIMIZED : (st & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-                Send(hwnd, WM_SIZE, type,
-                     MAKELPARAM(static_cast<WORD>(cr.right - cr.left), static_cast<WORD>(cr.bottom - cr.top)));
-            }
-            return 0;
-        }
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                HWND f = GetFocus();
-                if (!f || GetAncestor(f, GA_ROOT) != hwnd) SetFocus(hwnd);
-            }
-            return 0;
-        case WM_MOUSEACTIVATE: {
-            DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            if (st & WS_CHILD) {
-                HWND p = GetParent(hwnd);
-                if (p) {
-                    LRESULT r = Send(p, WM_MOUSEACTIVATE, wParam, lParam);
-                    if (r) return r;
-                }
-            }
-            // A click on the caption activates through the move loop's own handling.
-            return (LOWORD(lParam) == HTCAPTION && HIWORD(lParam) == WM_LBUTTONDOWN) ? MA_NOACTIVATE : MA_ACTIVATE;
-        }
-        case WM_SETCURSOR: {
-            DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            if (st & WS_CHILD) {
-                HWND p = GetParent(hwnd);
-                if (p && Send(p, WM_SETCURSOR, wParam, lParam)) return TRUE;
-            }
-            LRESULT hit = static_cast<SHORT>(LOWORD(lParam));
-            switch (hit) {
-                case HTCLIENT: {
-                    HCURSOR c = static_cast<HCURSOR>(GetClassLongPtr(hwnd, GCLP_HCURSOR));
-                    if (c) {
-                        SetCursor(c);
-                        return TRUE;
-                    }
-                    return FALSE;
-                }
-                case HTLEFT:
-                case HTRIGHT: SetCursor(LoadCursor(0, IDC_SIZEWE)); return TRUE;
-                case HTTOP:
-                case HTBOTTOM: SetCursor(LoadCursor(0, IDC_SIZENS)); return TRUE;
-                case HTTOPLEFT:
-                case HTBOTTOMRIGHT: SetCursor(LoadCursor(0, IDC_SIZENWSE)); return TRUE;
-                case HTTOPRIGHT:
-                case HTBOTTOMLEFT: SetCursor(LoadCursor(0, IDC_SIZENESW)); return TRUE;
-                case HTERROR:
-                    if (HIWORD(lParam) == WM_LBUTTONDOWN) MessageBeep(0);
-                    return FALSE;
-                default: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
-            }
-        }
+        case WM_QUERYOPEN: return TRUE;
+        case WM_WINDOWPOSCHANGING: return DefWindowPosChanging(hwnd, wParam, lParam);
+        case WM_WINDOWPOSCHANGED: return DefWindowPosChanged(hwnd, wParam, lParam);
+        case WM_ACTIVATE: return DefActivate(hwnd, wParam, lParam);
+        case WM_MOUSEACTIVATE: return DefMouseActivate(hwnd, wParam, lParam);
+        case WM_SETCURSOR: return DefSetCursor(hwnd, wParam, lParam);
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
-        case WM_CONTEXTMENU: {
-            // Unhandled wheel and context-menu requests go to the parent.
-            DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-            if (st & WS_CHILD) {
-                HWND p = GetParent(hwnd);
-                if (p) return Send(p, msg, msg == WM_CONTEXTMENU ? static_cast<WPARAM>(hwnd) : wParam, lParam);
-            }
-            return 0;
-        }
-        case WM_NCLBUTTONDOWN: {
-            LRESULT hit = static_cast<LRESULT>(wParam);
-            HWND root = GetAncestor(hwnd, GA_ROOT);
-            if (hit == HTCAPTION) {
-                if (root && GetActiveWindow() != root && !(GetWindowLong(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
-                    ActivateWindow(root, WA_CLICKACTIVE);
-                Send(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
-            } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
-                Send(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), lParam);
-            } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
-                // A caption button acts when the button is released over it.
-                if (TrackCaptionButton(hwnd, hit)) {
-                    DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-                    WPARAM cmd = hit == HTCLOSE ? SC_CLOSE : hit == HTMINBUTTON ? SC_MINIMIZE
-                                 : (st & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
-                    Send(hwnd, WM_SYSCOMMAND, cmd, lParam);
-                }
-            }
-            return 0;
-        }
-        case WM_RBUTTONUP: {
-            // A right click asks for a context menu, at the cursor in screen coordinates.
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ClientToScreen(hwnd, &pt);
-            Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd),
-                 MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
-            return 0;
-        }
+        case WM_CONTEXTMENU: return DefPassToParent(hwnd, msg, wParam, lParam);
+        case WM_NCLBUTTONDOWN: return DefNcLButtonDown(hwnd, wParam, lParam);
+        case WM_RBUTTONUP: return DefRButtonUp(hwnd, wParam, lParam);
         case WM_KEYUP:
             if (wParam == VK_APPS) Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
             return 0;
-        case WM_NCLBUTTONDBLCLK: {
-            if (static_cast<LRESULT>(wParam) == HTCAPTION) {
-                DWORD st = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-                if (st & WS_MAXIMIZEBOX)
-                    Send(hwnd, WM_SYSCOMMAND, (st & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-            }
-            return 0;
-        }
-        case WM_SYSCOMMAND: {
-            WPARAM cmd = wParam & 0xFFF0;
-            switch (cmd) {
-                case SC_MOVE: SysMoveLoop(hwnd, wParam); break;
-                case SC_SIZE: SysSizeLoop(hwnd, wParam); break;
-                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-                case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-                case SC_CLOSE: Send(hwnd, WM_CLOSE, 0, 0); break;
-                default: break;
-            }
-            return 0;
-        }
-        case WM_SYSKEYDOWN:
-            if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
-                Send(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(hwnd), -1);
-                return 0;
-            }
-            if (wParam == VK_F4 && (lParam & (1 << 29))) {
-                HWND root = GetAncestor(hwnd, GA_ROOT);
-                PostMessage(root ? root : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            }
-            return 0;
+        case WM_NCLBUTTONDBLCLK: return DefNcLButtonDblClk(hwnd, wParam, lParam);
+        case WM_SYSCOMMAND: return DefSysCommand(hwnd, wParam, lParam);
+        case WM_SYSKEYDOWN: return DefSysKeyDown(hwnd, wParam, lParam);
         case WM_CANCELMODE:
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
-        case WM_PAINT: {
-            if (wParam) return 0;  // painting into a given DC is the window's own business
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_NCPAINT:
-            DefNcPaint(hwnd);
-            return 0;
-        case WM_ERASEBKGND: {
-            HBRUSH br = static_cast<HBRUSH>(GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND));
-            if (!br || !wParam) return 0;
-            // Small values name a system colour (COLOR_... + 1), as the original allowed.
-            if (br <= 31) br = GetSysColorBrush(static_cast<int>(br) - 1);
-            RECT r;
-            GetClientRect(hwnd, &r);
-            FillRect(static_cast<HDC>(wParam), &r, br);
-            return 1;
-        }
+        case WM_PAINT: return DefPaint(hwnd, wParam, lParam);
+        case WM_NCPAINT: DefNcPaint(hwnd); return 0;
+        case WM_ERASEBKGND: return DefEraseBkgnd(hwnd, wParam, lParam);
         case WM_PRINT:
             if (wParam) DefPrint(hwnd, static_cast<HDC>(wParam), lParam);
             return 0;
-        case WM_PRINTCLIENT:
-            return 0;
-        default:
-            return 0;
+        case WM_PRINTCLIENT: return 0;
+        default: return 0;
     }
 }
 
