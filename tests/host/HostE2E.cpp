@@ -113,7 +113,7 @@ void HostE2E::QueueClick(const String& FormName, const String& ControlName) {
     });
 }
 
-TCustomForm* HostE2E::FormWith(const String& Component) {
+TCustomForm* HostE2E::FormHolding(const String& Component) {
     // A modal form first: a page behind it may hold a search edit of the same name.
     TCustomForm* Found = nullptr;
     for (int I = Screen->GetFormCount() - 1; I >= 0; --I) {
@@ -129,7 +129,7 @@ void HostE2E::WhenShown(const String& Component, std::function<void(TCustomForm*
     struct TWait {
         static void Turn(const String& Component, std::function<void(TCustomForm*)> Step, int Left) {
             Application->QueueAction([Component, Step, Left] {
-                if (TCustomForm* F = FormWith(Component)) {
+                if (TCustomForm* F = FormHolding(Component)) {
                     Step(F);
                     return;
                 }
@@ -235,6 +235,19 @@ void HostE2E::SeedSummary(const String& Id, const String& Name, const String& Au
     SeedBureauSummary(Id, Name, Authority, Income);
     IntfPtr<IZDGXHLTaxHZItems> Items;
     ASSERT_TRUE(Managers().Summary->Download(Items, nullptr));
+}
+
+std::vector<Integer> HostE2E::SummaryStates() {
+    IntfPtr<IZDGXHLHZDeclareInfos> L;
+    Managers().Summary->LoadDeclareInfos(L, nullptr);
+    std::vector<Integer> Out;
+    for (Integer I = 0; L && I < L->GetCount(); ++I) {
+        IntfPtr<IInterface> P;
+        L->GetItem(I, P);
+        IntfPtr<IZDGXHLHZDeclareInfo> D;
+        if (Supports(P, D)) Out.push_back(D->GetState());
+    }
+    return Out;
 }
 
 String HostE2E::CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }

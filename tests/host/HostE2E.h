@@ -21,8 +21,9 @@
 // - Restart(): stops and starts the host on the same database.
 // - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
 // - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
-//   downloads the month's summary, so that the summary page has rows and asks nothing.
-// - FormWith(component), WhenShown(component, step): the form holding a component of
+//   downloads the month's summary, so that the summary page has rows and asks nothing;
+//   SummaryStates the states of the month's summary declarations.
+// - FormHolding(component), WhenShown(component, step): the form holding a component of
 //   that name; a step run in the modal loop once that form shows (for the module's own
 //   dialogs: typing, picking, saving as a user does).
 #pragma once
@@ -64,7 +65,7 @@ protected:
     static String Texts(const std::vector<THostDialogRecord>& Dialogs);
     static void QueueClick(const String& FormName, const String& ControlName);
     // The newest form holding a component named Component, a modal one first; nil when none.
-    static TCustomForm* FormWith(const String& Component);
+    static TCustomForm* FormHolding(const String& Component);
     // Queues Step for the modal loops to come: it runs once, as soon as a form holding
     // Component shows (a test fails when none shows within a few hundred turns).
     static void WhenShown(const String& Component, std::function<void(TCustomForm*)> Step);
@@ -95,6 +96,8 @@ protected:
     void SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     void SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     static String CreditCode(const String& First17);
+    // The states of the month's summary declarations, as the manager holds them.
+    std::vector<Integer> SummaryStates();
 
     std::vector<String> Unanswered;
 
