@@ -32,8 +32,8 @@ struct THostAppOptions {
 
 class THostApp {
 public:
-    static constexpr int ScreenWidth = 1024;
-    static constexpr int ScreenHeight = 700;
+    static constexpr int ScreenWidth = 1280;
+    static constexpr int ScreenHeight = 800;
 
     explicit THostApp(THostAppOptions Options = {});
     ~THostApp();
