@@ -222,6 +222,19 @@ void HostE2E::SeedSummary(const String& Id, const String& Name, const String& Au
     ASSERT_TRUE(Managers().Summary->Download(Items, nullptr));
 }
 
+std::vector<Integer> HostE2E::SummaryStates() {
+    IntfPtr<IZDGXHLHZDeclareInfos> L;
+    Managers().Summary->LoadDeclareInfos(L, nullptr);
+    std::vector<Integer> Out;
+    for (Integer I = 0; L && I < L->GetCount(); ++I) {
+        IntfPtr<IInterface> P;
+        L->GetItem(I, P);
+        IntfPtr<IZDGXHLHZDeclareInfo> D;
+        if (Supports(P, D)) Out.push_back(D->GetState());
+    }
+    return Out;
+}
+
 String HostE2E::CreditCode(const String& First17) { return seed::CreditCode(First17); }
 
 IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedCompany(const String& Id, const String& Name, const String& Authority) {

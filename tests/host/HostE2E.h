@@ -23,7 +23,8 @@
 // - SeedCompany, SeedStockConnectCompany, SeedRow, SeedLine, SeedDeclaration: records
 //   through the host's real managers.
 // - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
-//   downloads the month's summary, so that the summary page has rows and asks nothing.
+//   downloads the month's summary, so that the summary page has rows and asks nothing;
+//   SummaryStates the states of its declarations.
 // - FormWith(component), WhenShown(component, step): the form holding a component of
 //   that name; a step run in the modal loop once that form shows (for the module's own
 //   dialogs: typing, picking, saving as a user does).
@@ -108,6 +109,8 @@ protected:
     void SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     void SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     static String CreditCode(const String& First17);
+    // The states of the month's summary declarations, as the manager holds them.
+    std::vector<Integer> SummaryStates();
 
     std::vector<String> Unanswered;
 
