@@ -58,29 +58,6 @@ protected:
         return I >= 0 ? Frame()->GetPage(I) : nullptr;
     }
 
-    // Steps in the line editor, run by its modal loop: clicks in the middle of a
-    // control, a text typed over an emptied edit.
-    static void ClickIn(TCustomForm* F, const char* Name) {
-        TControl* C = FindControl(F, Name);
-        ASSERT_NE(C, nullptr) << Name;
-        TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
-        InjectClick(P.x, P.y);
-    }
-    static void TypeIn(TCustomForm* F, const char* Name, const char* Text) {
-        auto* E = dynamic_cast<TXPQuomaEditEx*>(FindControl(F, Name));
-        ASSERT_NE(E, nullptr) << Name;
-        ClickIn(F, Name);
-        InjectKeyPress(VK_END);
-        for (size_t I = E->GetText().size(); I > 0; --I) InjectKeyPress(VK_BACK);
-        InjectText(Text);
-    }
-    static void TypeLine(TCustomForm* Editor, const char* Name, const char* Number, const char* Income) {
-        TypeIn(Editor, "edtName", Name);
-        TypeIn(Editor, "edtZZHM", Number);
-        TypeIn(Editor, "edtIncomes", Income);
-        ClickIn(Editor, "btnSave");
-    }
-
     // The row's stored lines, as a fresh load gives them.
     std::vector<String> StoredNames() {
         TTaxMgr& Tax = *Managers().Tax;
@@ -148,10 +125,9 @@ TEST_F(DetailsE2E, TheReportHandsARowOverLinesAreAddedDeletedTheReportReloadsAnd
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_NE(Reports[0].find("共选择[1]条信息，其中[1]条成功删除。"), String::npos) << Reports[0];
 
-    // Closing the details asks the report page, and only it, to reload.
+    // Closing the details (the tab's ×) asks the report page, and only it, to reload.
     const HWND ReportWindow = Report->GetHandle();
-    Frame()->ClosePage(Frame()->FindPage("ZDGXHL03"));
-    Pump();
+    Click(Frame()->GetTabClose(Frame()->FindPage("ZDGXHL03")));
     EXPECT_EQ(Frame()->GetPageCount(), 1);
     EXPECT_EQ(Refreshes, (std::vector<HWND>{ReportWindow}));
     std::vector<TDetailRow> Rows = PeriodReportRows(*App().Services());
@@ -175,17 +151,16 @@ TEST_F(DetailsE2E, TheReportHandsARowOverLinesAreAddedDeletedTheReportReloadsAnd
         SaveEnabled = FindControl(Editor, "btnSave")->GetEnabled();
         ClickIn(Editor, "btnCancel");
     });
+    Dialogs();
     TPoint P = Part(Details, "vstMain")->ClientToScreen(Point(120, 52));
-    InjectMouseMove(P.x, P.y);
-    InjectMouseDown(P.x, P.y);
-    InjectMouseUp(P.x, P.y);
-    InjectMouseDown(P.x, P.y);
-    InjectMouseUp(P.x, P.y);
+    InjectClick(P.x, P.y);
+    InjectClick(P.x, P.y);  // a double click opens the line
     Pump();
     EXPECT_TRUE(ReadOnly);
     EXPECT_FALSE(SaveEnabled);
     EXPECT_EQ(FormWith("edtIncomeWithTax"), nullptr);
     EXPECT_EQ(StoredNames().size(), 1u);
+    EXPECT_TRUE(Dialogs().empty());  // a view-only editor closes without asking
 }
 
 }  // namespace
