@@ -117,6 +117,29 @@ void HostE2E::WhenShown(const String& Component, std::function<void(TCustomForm*
     TWait::Turn(Component, std::move(Step), 300);
 }
 
+void HostE2E::ClickIn(TCustomForm* F, const String& Name) {
+    TControl* C = FindControl(F, Name);
+    ASSERT_NE(C, nullptr) << Name;
+    TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
+    InjectClick(P.x, P.y);
+}
+
+void HostE2E::TypeIn(TCustomForm* F, const String& Name, const String& Text) {
+    TControl* C = FindControl(F, Name);
+    ASSERT_NE(C, nullptr) << Name;
+    ClickIn(F, Name);
+    InjectKeyPress(VK_END);
+    for (size_t I = C->GetText().size(); I > 0; --I) InjectKeyPress(VK_BACK);
+    InjectText(Text.c_str());
+}
+
+void HostE2E::TypeLine(TCustomForm* Editor, const String& Name, const String& Id, const String& Income) {
+    TypeIn(Editor, "edtName", Name);
+    TypeIn(Editor, "edtZZHM", Id);
+    TypeIn(Editor, "edtIncomes", Income);
+    ClickIn(Editor, "btnSave");
+}
+
 TCustomForm* HostE2E::OpenFunction(const String& Caption) { return OpenFunctionThen(Caption, [this] { LetTimersRun(); }); }
 
 TCustomForm* HostE2E::OpenFunction(const String& Caption, uint64_t Ms) {

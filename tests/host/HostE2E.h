@@ -27,7 +27,10 @@
 //   SummaryStates the states of its declarations.
 // - FormWith(component), WhenShown(component, step): the form holding a component of
 //   that name; a step run in the modal loop once that form shows (for the module's own
-//   dialogs: typing, picking, saving as a user does).
+//   dialogs: typing, picking, saving as a user does). Inside such a step ClickIn(form,
+//   name), TypeIn(form, name, text) and TypeLine (a line typed into the line editor and
+//   saved) inject without pumping: the modal loop routes the input, and a dialog it
+//   opens finds nothing queued and gives its closing answer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -72,6 +75,11 @@ protected:
     // Queues Step for the modal loops to come: it runs once, as soon as a form holding
     // Component shows (a test fails when none shows within a few hundred turns).
     static void WhenShown(const String& Component, std::function<void(TCustomForm*)> Step);
+    // A click in the middle of the form's control Name; its text replaced by Text.
+    static void ClickIn(TCustomForm* F, const String& Name);
+    static void TypeIn(TCustomForm* F, const String& Name, const String& Text);
+    // Types a shareholder line into the line editor and saves it (the editor stays open).
+    static void TypeLine(TCustomForm* Editor, const String& Name, const String& Id, const String& Income);
 
     // Clicks the menu function of that caption and lets its timers run.
     TCustomForm* OpenFunction(const String& Caption);

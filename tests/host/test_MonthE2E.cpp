@@ -55,26 +55,6 @@ protected:
     void WaitSeconds(int Seconds) {
         for (int I = 0; I < Seconds; ++I) Advance(1000);
     }
-    static void ClickIn(TCustomForm* F, const char* Name) {
-        TControl* C = FindControl(F, Name);
-        ASSERT_NE(C, nullptr) << Name;
-        TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
-        InjectClick(P.x, P.y);
-    }
-    // Types a shareholder line into the line editor and saves it (the editor stays open).
-    static void TypeLine(TCustomForm* Editor, const String& Name, const String& Id, const String& Income) {
-        TypeIn(Editor, "edtName", Name);
-        TypeIn(Editor, "edtZZHM", Id);
-        TypeIn(Editor, "edtIncomes", Income);
-        ClickIn(Editor, "btnSave");
-    }
-    static void TypeIn(TCustomForm* F, const char* Name, const String& Text) {
-        ClickIn(F, Name);
-        InjectKeyPress(VK_END);
-        // Amount edits start at "0.00": the text typed replaces it.
-        for (int I = 0; I < 12; ++I) InjectKeyPress(VK_BACK);
-        InjectText(Text.c_str());
-    }
     // Ticks the grid's row (0 the first) by a click on its check box; the grids have
     // a header and rows 36 high.
     void Tick(TCustomForm* Page, const char* Tree, int Row) {
