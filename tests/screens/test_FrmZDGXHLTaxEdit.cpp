@@ -29,16 +29,8 @@ String Repeat(const String& S, int N) {
     return Out;
 }
 
-class TaxEditTest : public EditorTest {
+class TaxEditTest : public RecordEditorTest<Tfrm_ZDGXHLTaxEdit, TFakeTaxDetailItem, IZDGXHLTaxDetailItem> {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        Line = IntfPtr<TFakeTaxDetailItem>(New<TFakeTaxDetailItem>());
-    }
-    void TearDown() override {
-        Line = nullptr;
-        EditorTest::TearDown();
-    }
     void StoreLine(const char* I, const char* N, const char* D, const char* Remark = "") {
         Line->XM = "张三";
         Line->ZZLX = "201";
@@ -48,37 +40,12 @@ protected:
         Line->ZYKCJZE = StrToCurr(D);
         Line->Remark = Remark;
     }
-    Tfrm_ZDGXHLTaxEdit* Open(bool IsAdd, bool ReadOnly = false, bool WithSave = true) {
-        auto* D = New<Tfrm_ZDGXHLTaxEdit>(nullptr);
-        D->IsAdd = IsAdd;
-        D->IsReadOnly = ReadOnly;
-        D->Item = Line;
-        if (WithSave)
-            D->OnSave = TSaveTaxItemEvent([this](IntfPtr<IZDGXHLTaxDetailItem>& It, bool& Saved) {
-                EXPECT_FALSE(Saved);
-                Saves.push_back(It.get());
-                Saved = SaveAnswer;
-                if (Saved && GiveBlank) It = IntfPtr<IZDGXHLTaxDetailItem>(New<TFakeTaxDetailItem>());
-            });
-        D->Show();
-        Pump();
-        return D;
-    }
     static void Identity(Tfrm_ZDGXHLTaxEdit* D, const String& Name, int Type, const String& Number) {
         D->edtName->SetText(Name);
         D->cbbZZLX->SetItemIndex(Type);
         D->edtZZHM->SetText(Number);
     }
-    static void Type(Tfrm_ZDGXHLTaxEdit* D, const char* I, const char* N, const char* Don) {
-        D->edtIncomes->SetText(I);
-        D->edtNoTax->SetText(N);
-        D->edtDonate->SetText(Don);
-    }
-
-    IntfPtr<TFakeTaxDetailItem> Line;
-    std::vector<IZDGXHLTaxDetailItem*> Saves;
-    bool SaveAnswer = true;
-    bool GiveBlank = false;
+    IntfPtr<TFakeTaxDetailItem>& Line = Record;
 };
 
 }  // namespace
