@@ -92,6 +92,26 @@ protected:
         Pump();
         return D;
     }
+    enum TAct { Save, Cancel, TitleClose };
+    // Presses Act's button with Answer queued for the question; the messages shown
+    // before are dropped.
+    void Press(TForm* D, TAct Act, bool Answer) {
+        UI().ConfirmAnswers = {Answer};
+        TakeMessages();
+        if (Act == Save)
+            D->btnSave->Click();
+        else if (Act == Cancel)
+            D->btnCancel->OnClick(D->btnCancel);
+        else
+            D->sbtn_Close->OnClick(D->sbtn_Close);
+    }
+    // The question (when Asks) and then Message (when given) were shown, nothing else.
+    void ExpectShown(bool Asks, const char* Message) {
+        std::vector<String> Expected;
+        if (Asks) Expected.push_back("您是否保存当前的修改？");
+        if (Message) Expected.push_back(Message);
+        EXPECT_EQ(TakeMessages(), Expected);
+    }
     static void Type(TForm* D, const char* I, const char* N, const char* Don) {
         D->edtIncomes->SetText(I);
         D->edtNoTax->SetText(N);

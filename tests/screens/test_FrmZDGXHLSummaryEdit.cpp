@@ -239,7 +239,6 @@ TEST_F(SummaryEditTest, AddModeClearsOnlyAfterTheCallerSavedAndInsertsAgain) {
 }
 
 TEST_F(SummaryEditTest, SaveAndCloseMatrix) {
-    enum TAct { Save, Cancel, TitleClose };
     struct TCase {
         const char* Name;
         bool IsAdd, ReadOnly;
@@ -278,18 +277,8 @@ TEST_F(SummaryEditTest, SaveAndCloseMatrix) {
             // View-only edits take no typing; code may still set them.
             D->edtIncomes->SetText(std::strcmp(C.Name, "modify invalid title yes") == 0 ? "0" : "250");
         }
-        UI().ConfirmAnswers = {C.Answer};
-        TakeMessages();
-        if (C.Act == Save)
-            D->btnSave->Click();
-        else if (C.Act == Cancel)
-            D->btnCancel->OnClick(D->btnCancel);
-        else
-            D->sbtn_Close->OnClick(D->sbtn_Close);
-        std::vector<String> Expected;
-        if (C.Asks) Expected.push_back("您是否保存当前的修改？");
-        if (C.Message) Expected.push_back(C.Message);
-        EXPECT_EQ(TakeMessages(), Expected);
+        Press(D, C.Act, C.Answer);
+        ExpectShown(C.Asks, C.Message);
         EXPECT_EQ(!Row->Setters().empty(), C.Writes);
         EXPECT_EQ(Saves.size(), C.Writes ? 1u : 0u);
         EXPECT_EQ(D->GetModalResult() == mrCancel, C.Closes);

@@ -328,7 +328,6 @@ TEST_F(TaxEditTest, AModifiedLineOfAnUnknownTypeKeepsItsCode) {
 }
 
 TEST_F(TaxEditTest, SaveAndCloseMatrix) {
-    enum TAct { Save, Cancel, TitleClose };
     struct TCase {
         const char* Name;
         bool IsAdd, ReadOnly;
@@ -368,18 +367,8 @@ TEST_F(TaxEditTest, SaveAndCloseMatrix) {
         });
         if (C.IsAdd && C.Income) Identity(D, "赵六", 3, "Q1");
         if (C.Income) D->edtIncomes->SetText(C.Income);
-        UI().ConfirmAnswers = {C.Answer};
-        TakeMessages();
-        if (C.Act == Save)
-            D->btnSave->Click();
-        else if (C.Act == Cancel)
-            D->btnCancel->OnClick(D->btnCancel);
-        else
-            D->sbtn_Close->OnClick(D->sbtn_Close);
-        std::vector<String> Expected;
-        if (C.Asks) Expected.push_back("您是否保存当前的修改？");
-        if (C.Message) Expected.push_back(C.Message);
-        EXPECT_EQ(TakeMessages(), Expected);
+        Press(D, C.Act, C.Answer);
+        ExpectShown(C.Asks, C.Message);
         EXPECT_EQ(!Line->Setters().empty(), C.Writes);
         EXPECT_EQ(Saves.size(), C.Writes ? 1u : 0u);
         // The title bar closes through the form's close, the button through the modal result.
