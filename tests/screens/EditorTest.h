@@ -112,6 +112,15 @@ protected:
         if (Message) Expected.push_back(Message);
         EXPECT_EQ(TakeMessages(), Expected);
     }
+    // Save is refused with Message alone, Focus takes the focus, nothing is written.
+    void ExpectSaveRefused(TForm* D, const String& Message, const String& Focus) {
+        TakeMessages();
+        D->btnSave->Click();
+        EXPECT_EQ(TakeMessages(), std::vector<String>{Message});
+        EXPECT_EQ(FocusedName(), Focus);
+        EXPECT_TRUE(Record->Setters().empty());
+        EXPECT_TRUE(Saves.empty());
+    }
     static void Type(TForm* D, const char* I, const char* N, const char* Don) {
         D->edtIncomes->SetText(I);
         D->edtNoTax->SetText(N);

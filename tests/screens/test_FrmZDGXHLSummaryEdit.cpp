@@ -159,12 +159,7 @@ TEST_F(SummaryEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {
         if (C.TypeOver) D->edtCompanyName->SetText("别的公司");
         if (C.I) Type(D, C.I, C.N, C.Don);
         D->edtRemark->SetText(C.Remark);
-        TakeMessages();
-        D->btnSave->Click();
-        EXPECT_EQ(TakeMessages(), std::vector<String>{C.Message});
-        EXPECT_EQ(FocusedName(), C.Focus);
-        EXPECT_TRUE(Row->Setters().empty());
-        EXPECT_TRUE(Saves.empty());
+        ExpectSaveRefused(D, C.Message, C.Focus);
         D->Free();
     }
     // A stored remark past 250 bytes (the edit limits only typing).

@@ -194,12 +194,7 @@ TEST_F(TaxEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {
         } else {
             D->edtRemark->SetText("new");
         }
-        TakeMessages();
-        D->btnSave->Click();
-        EXPECT_EQ(TakeMessages(), std::vector<String>{C.Message});
-        EXPECT_EQ(FocusedName(), C.Focus);
-        EXPECT_TRUE(Line->Setters().empty());
-        EXPECT_TRUE(Saves.empty());
+        ExpectSaveRefused(D, C.Message, C.Focus);
         D->Free();
     }
 }
