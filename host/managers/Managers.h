@@ -43,10 +43,10 @@ protected:
     String LastText() const { return FLast->Text(); }
     // Writes Text (GBK) into a new ".~tmp" report file and makes it the report (kind 2).
     void ReportFile(const String& Text);
-    // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
-    // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
     // Tells the host's progress display how far a long operation is (nil: nobody).
     static void Step(IProgress* Progress, const String& Text, Integer Position, Integer Max);
+    // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
+    // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
     Integer PrintPreview(const String& Title, const std::vector<String>& Header,
                          const std::vector<std::vector<String>>& Rows);
 
