@@ -26,9 +26,6 @@
 
 namespace {
 
-// Set once a THostApp unloaded the module (see KeepModuleLoaded).
-bool GModuleUnloaded = false;
-
 // How long a scripted run lets each screen's timers run (its deferred loads).
 constexpr int kSettleSteps = 30;
 constexpr uint64_t kSettleStepMs = 100;
@@ -183,7 +180,6 @@ void THostApp::StartModule() {
                              nullptr);
     ModuleLibHost::SetAppHandle(FAppWnd);
 
-    if (GModuleUnloaded) throw Exception("the module was unloaded in this process and cannot be loaded again");
     FLib = dlopen(Lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!FLib) throw Exception("cannot load " + Lib + ": " + dlerror());
     auto SetAppHandle = Export<TSetAppHandleProc>(FLib, "SetAppHandle_50F165E61988");
@@ -278,14 +274,11 @@ void THostApp::Stop() {
     }
     FParts.reset();
     if (FLib) {
-        if (FOptions.KeepModuleLoaded) {
-            // Unloading would have given the old handle back; the window goes now.
-            if (Application->GetHandle() == FAppWnd) Application->SetHandle(FOldAppHandle);
-        } else {
-            dlclose(FLib);
-            GModuleUnloaded = true;
-        }
+        dlclose(FLib);
         FLib = nullptr;
+        // The unload gives back only a handle that was there (none when the application
+        // had none); the window goes now.
+        if (Application->GetHandle() == FAppWnd) Application->SetHandle(FOldAppHandle);
     }
     if (FHost) {
         FHost->Stop();

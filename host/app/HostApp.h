@@ -28,16 +28,12 @@ struct THostAppOptions {
     bool Headless = false;     // no real window even when a display is there
     bool ManualClock = false;  // the manual clock from the main window on (headless always)
     String ScreenshotDir;      // where RunScripted writes; empty: <data folder>/screenshots
-    // Stop leaves the module loaded for a later Start (tests that restart the host).
-    // The class library keeps the classes of every module it has seen, so a process
-    // must not load the module again once it was unloaded: such a Start raises.
-    bool KeepModuleLoaded = false;
 };
 
 class THostApp {
 public:
-    static constexpr int ScreenWidth = 1024;
-    static constexpr int ScreenHeight = 700;
+    static constexpr int ScreenWidth = 1280;
+    static constexpr int ScreenHeight = 800;
 
     explicit THostApp(THostAppOptions Options = {});
     ~THostApp();

@@ -27,35 +27,11 @@ const char* const StockConnect = "国家税务总局上海市税务局第三税�
 // Named in the authority's summary, but not one of the authorities the host knows.
 const char* const Hainan = "国家税务总局海南省税务局";
 
-String CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
+using seed::CreditCode;
 
 [[noreturn]] void Fail(const String& What) { throw EDemoError(What); }
 
-template <class M>
-String LastText(M& Mgr) {
-    IntfPtr<IResultInfo> R;
-    Mgr.GetLastResult(R);
-    String T;
-    if (R) R->GetText(T);
-    return T;
-}
-
-template <class M>
-void Check(bool Ok, M& Mgr, const char* What) {
-    if (!Ok) Fail(String(What) + ": " + LastText(Mgr));
-}
-
-template <class T, class L>
-std::vector<IntfPtr<T>> ItemsOf(L* List) {
-    std::vector<IntfPtr<T>> Out;
-    for (Integer I = 0; List && I < List->GetCount(); ++I) {
-        IntfPtr<IInterface> P;
-        List->GetItem(I, P);
-        IntfPtr<T> X;
-        if (Supports(P, X)) Out.push_back(X);
-    }
-    return Out;
-}
+using seed::Check;
 
 // A fixed sequence of numbers, the same on every run.
 class TSequence {
@@ -144,17 +120,8 @@ public:
         }
         // The register: every company with one registration but the last, so that a
         // download is left to try; and a Stock Connect company, kept by name.
-        auto& Reg = *S.Managers->Register;
-        for (int I = 0; I < 7; ++I)
-            Check(Reg.Download(CreditCode(Regs[I].First17), 0, 0, nullptr) == 0, Reg, "download");
-        IntfPtr<IZDGXHLQYXXItem> C;
-        Reg.NewItem(C);
-        C->SetNSRMC("香港维多利亚控股有限公司");
-        C->SetSFHGT(true);
-        IntfPtr<IZDGXHLQYXXItems> L;
-        Reg.NewItems(L);
-        L->Add(C.get());
-        Check(Reg.SaveObjects(L.get(), "SAVETYPE=INSERT;", nullptr) == 0, Reg, "Stock Connect company");
+        for (int I = 0; I < 7; ++I) seed::DownloadCompany(S, CreditCode(Regs[I].First17), Regs[I].Name);
+        seed::AddStockConnectCompany(S, "香港维多利亚控股有限公司");
         FLog << "companies: 8 in the register, 11 registrations at the authority\n";
     }
 
@@ -164,16 +131,10 @@ public:
         THostServices S(Options(PreviousPeriod));
         S.Settings->SetFeedbackWaitSeconds(10);
         TSequence Seq(2024'10);
-        Row(S, "厦门鹭岛电子股份有限公司", Income(Seq), Currency(), "");
-        Row(S, "上海浦江制药股份有限公司", Income(Seq), Currency(), "");
-        auto Decls = Declarations(S, PreviousPeriod);
-        auto& D = *S.Managers->Declarations;
-        Check(D.Declare(Decls.get(), nullptr) == 0, D, "declare last month");
-        Wait(11);
-        Check(D.Feedback(Decls.get(), nullptr) == 0, D, "feedback last month");
-        Check(D.Void(Only(S, Decls.get(), Xiamen).get(), nullptr) == 0, D, "void");
-        Wait(11);
-        Check(D.Feedback(Only(S, Decls.get(), Xiamen).get(), nullptr) == 0, D, "void feedback");
+        auto X = Row(S, "厦门鹭岛电子股份有限公司", Income(Seq), Currency(), "");
+        auto Sh = Row(S, "上海浦江制药股份有限公司", Income(Seq), Currency(), "");
+        seed::Declare(S, {X.get(), Sh.get()}, seed::TDeclareStep::Answered);
+        seed::Declare(S, {X.get()}, seed::TDeclareStep::Voided);
 
         auto& HZ = *S.Managers->Summary;
         IntfPtr<IZDGXHLTaxHZItems> Items;
@@ -194,9 +155,9 @@ public:
         THostServices S(Options(Period));
         S.Settings->SetFeedbackWaitSeconds(10);
         TSequence Seq(2024'11);
-        Row(S, "厦门鹭岛电子股份有限公司", Income(Seq), Currency(), "第三季度分红");
+        auto X = Row(S, "厦门鹭岛电子股份有限公司", Income(Seq), Currency(), "第三季度分红");
         Row(S, "厦门海沧港务股份有限公司", Income(Seq), Currency(50), "");
-        Row(S, "上海浦江制药股份有限公司", Income(Seq), Currency(), "");
+        auto Sh = Row(S, "上海浦江制药股份有限公司", Income(Seq), Currency(), "");
         Row(S, "上海外滩银行股份有限公司", StrToCurr("99999999999.99"), Currency(), "最大金额");
         auto Lined = Row(S, "深圳南山科技股份有限公司", Income(Seq), Currency(), "明细申报");
         auto Big = Row(S, "北京燕山能源股份有限公司", Income(Seq), Currency(), "");
@@ -208,19 +169,14 @@ public:
         for (std::uint64_t I = 0; I < 200; ++I) {
             String Id = ResidentId(I * 1000 + I * 37 % 1000, I);
             if (I == 136) Id.back() = Id.back() == '0' ? '1' : '0';  // the refused one
-            Lines->Add(Line(S, Lined.get(), PersonName(Seq), Id, Income(Seq)).get());
+            Lines->Add(seed::NewLine(S, Lined.get(), PersonName(Seq), Id, Income(Seq)).get());
         }
         Check(Tax.SaveDetails(Lines.get(), "SAVETYPE=INSERT;", nullptr) == 0, Tax, "shareholder lines");
         if (ExtraLines) BulkLines(S, Big->GetDeclareID(), ExtraLines);
 
-        auto Decls = Declarations(S, Period);
-        auto& D = *S.Managers->Declarations;
-        Check(D.Declare(Only(S, Decls.get(), Xiamen).get(), nullptr) == 0, D, "declare Xiamen");
-        Check(D.Declare(Only(S, Decls.get(), Shenzhen).get(), nullptr) == 0, D, "declare Shenzhen");
-        Wait(11);
-        Check(D.Feedback(Only(S, Decls.get(), Xiamen).get(), nullptr) == 0, D, "feedback Xiamen");
-        Check(D.Feedback(Only(S, Decls.get(), Shenzhen).get(), nullptr) == 0, D, "feedback Shenzhen");
-        Check(D.Declare(Only(S, Decls.get(), Shanghai).get(), nullptr) == 0, D, "declare Shanghai");
+        // Xiamen accepted, Shenzhen refused for its bad line, Shanghai waiting.
+        seed::Declare(S, {X.get(), Lined.get()}, seed::TDeclareStep::Answered);
+        seed::Declare(S, {Sh.get()}, seed::TDeclareStep::Sent);
 
         struct TSum {
             const char* First17;
@@ -271,61 +227,11 @@ private:
 
     static void Wait(int Seconds) { Clock::Advance(static_cast<std::uint64_t>(Seconds) * 1000); }
 
-    static IntfPtr<IZDGXHLQYXXItem> Company(THostServices& S, const String& Name) {
-        IntfPtr<IZDGXHLQYXXItems> L;
-        S.Managers->Register->LoadObjects(L, nullptr, nullptr);
-        for (auto& C : ItemsOf<IZDGXHLQYXXItem>(L.get()))
-            if (C->GetNSRMC() == Name) return C;
-        Fail("no company " + Name);
-    }
-
     static IntfPtr<IZDGXHLTaxSummaryItem> Row(THostServices& S, const String& CompanyName, Currency Sre, Currency Mssd,
                                               const String& Remark) {
-        auto& Tax = *S.Managers->Tax;
-        auto C = Company(S, CompanyName);
-        IntfPtr<IZDGXHLTaxSummaryItem> R;
-        Tax.NewSummaryItem(R);
-        R->SetCompany(C.get());
-        TAmounts A;
-        A.SRE = Sre;
-        A.MSSD = Mssd;
-        ComputeTax(A);
-        R->SetSRE(A.SRE);
-        R->SetMSSD(A.MSSD);
-        R->SetZYKCJZE(A.ZYKCJZE);
-        R->SetKCJJCXMHJ(A.KCJJCXMHJ);
-        R->SetYNSSDE(A.YNSSDE);
-        R->SetSL(A.SL);
-        R->SetYNSE(A.YNSE);
-        R->SetSJYNSE(A.SJYNSE);
-        R->SetRemark(Remark);
-        IntfPtr<IZDGXHLTaxSummaryItems> L;
-        Tax.NewSummaryItems(L);
-        L->Add(R.get());
-        Check(Tax.SaveSummaries(L.get(), "SAVETYPE=INSERT;", nullptr) == 0, Tax, "report row");
-        return R;
-    }
-
-    static IntfPtr<IZDGXHLTaxDetailItem> Line(THostServices& S, IZDGXHLTaxSummaryItem* Row, const String& Name,
-                                              const String& Id, Currency Sre) {
-        IntfPtr<IZDGXHLTaxDetailItem> L;
-        S.Managers->Tax->NewDetailItem(L);
-        L->SetDeclareID(Row->GetDeclareID());
-        L->SetPeriod(Row->GetPeriod());
-        L->SetXM(Name);
-        L->SetZZLX("201");
-        L->SetZZHM(Id);
-        L->SetPeriodStart(PeriodStart(Row->GetPeriod()));
-        L->SetPeriodEnd(IncMonth(PeriodStart(Row->GetPeriod()), 1) - 1);
-        TAmounts A;
-        A.SRE = Sre;
-        ComputeTax(A);
-        L->SetSRE(A.SRE);
-        L->SetKCJJCXMHJ(A.KCJJCXMHJ);
-        L->SetYNSSDE(A.YNSSDE);
-        L->SetYNSE(A.YNSE);
-        L->SetSJYNSE(A.SJYNSE);
-        return L;
+        auto C = seed::FindCompany(S, CompanyName);
+        if (!C) Fail("no company " + CompanyName);
+        return seed::AddRow(S, C.get(), {Sre, Mssd, Currency(), Remark});
     }
 
     static TDateTime PeriodStart(const String& P) {
@@ -373,22 +279,6 @@ private:
         Tx.Commit();
         S.Managers->Declarations->SyncPeriod(RowPeriod);
     }
-
-    static IntfPtr<IZDGXHLDeclareInfos> Declarations(THostServices& S, const char* P) {
-        IntfPtr<IZDGXHLDeclareInfos> L;
-        auto& D = *S.Managers->Declarations;
-        Check(D.LoadDeclareInfos(L, P, nullptr) == 0, D, "declarations");
-        return L;
-    }
-
-    static IntfPtr<IZDGXHLDeclareInfos> Only(THostServices& S, IZDGXHLDeclareInfos* All, const char* Authority) {
-        IntfPtr<IZDGXHLDeclareInfos> L;
-        S.Managers->Declarations->NewDeclareInfos(L);
-        for (auto& D : ItemsOf<IZDGXHLDeclareInfo>(All))
-            if (D->GetZGSWJGMC() == Authority && !D->GetSFHGT()) L->Add(D.get());
-        if (L->GetCount() != 1) Fail(String("no declaration of ") + Authority);
-        return L;
-    }
 };
 
 bool Exists(const String& Path) {
@@ -423,7 +313,11 @@ void MakeDemo(const TDemoOptions& Options, std::ostream& Log) {
     } catch (...) {
         Clock::UseReal();
         for (const char* Suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((Temp + Suffix).c_str());
-        throw;
+        try {
+            throw;
+        } catch (const seed::ESeedError& E) {
+            Fail(E.Message);
+        }
     }
     Clock::UseReal();
     // An old database's journal must not be applied to the new file.

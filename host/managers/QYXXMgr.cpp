@@ -9,7 +9,7 @@
 namespace {
 const char* const kCompanyColumns =
     "SELECT id, context_id, nsrsbh, nsrmc, zgswjgmc, sfhgt, legal_rep, address, phone, register_type, tax_office, "
-    "levy_type, register_date FROM company";
+    "levy_type, register_date, registration_id FROM company";
 
 struct TColumn {
     const char* Caption;
@@ -58,6 +58,7 @@ IntfPtr<TQYXXItem> TQYXXMgr::FromRow(TStatement& S) {
     D.TaxOffice = S.Text(10);
     D.LevyType = S.Text(11);
     D.RegisterDate = S.Real(12);
+    D.RegistrationId = S.Int(13);  // NULL reads as 0: none known
     return I;
 }
 
@@ -151,13 +152,22 @@ String TQYXXMgr::CheckNew(const TCompanyData& D) {
 }
 
 namespace {
+void BindRegistration(TStatement& S, int Index, Int64 RegistrationId) {
+    if (RegistrationId != 0)
+        S.Bind(Index, RegistrationId);
+    else
+        S.BindNull(Index);
+}
+
 void InsertCompany(TStore& Store, const TCompanyData& D) {
     TStatement S(Store,
                  "INSERT INTO company(context_id, nsrsbh, nsrmc, zgswjgmc, sfhgt, legal_rep, address, phone, "
-                 "register_type, tax_office, levy_type, register_date) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+                 "register_type, tax_office, levy_type, register_date, registration_id) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     S.Bind(1, D.ContextId).Bind(2, D.NSRSBH).Bind(3, D.NSRMC).Bind(4, D.ZGSWJGMC).Bind(5, D.SFHGT);
     S.Bind(6, D.LegalRep).Bind(7, D.Address).Bind(8, D.Phone).Bind(9, D.RegisterType).Bind(10, D.TaxOffice);
-    S.Bind(11, D.LevyType).Bind(12, D.RegisterDate).Run();
+    S.Bind(11, D.LevyType).Bind(12, D.RegisterDate);
+    BindRegistration(S, 13, D.RegistrationId);
+    S.Run();
 }
 }  // namespace
 
@@ -179,6 +189,7 @@ Integer TQYXXMgr::SaveObjects(IZDGXHLQYXXItems* Items, const String& SaveType, I
                     return -1;
                 }
                 TCompanyData D = T->D;
+                D.RegistrationId = 0;  // typed in, not downloaded
                 D.NSRSBH = Trim(D.NSRSBH);
                 D.NSRMC = Trim(D.NSRMC);
                 if (D.SFHGT) D.ZGSWJGMC = StockConnectAuthorityName(*FData->Store);
@@ -325,15 +336,28 @@ Integer TQYXXMgr::UpdateObjects(IZDGXHLQYXXItems* Items, IProgress*) {
                 Report("沪港通企业暂不支持企业信息更新。");
                 return -1;
             }
-            auto Regs = FData->Authority->Registrations(T->D.NSRSBH);
-            if (Regs.empty()) {
-                Report(Format("税务机关未查询到纳税人识别号[%s]的登记信息。", {T->D.NSRSBH}));
-                return -1;
+            std::optional<TCompanyData> Pick;
+            if (T->D.RegistrationId != 0) {
+                // The registration the user chose at the download, whatever its name now.
+                Pick = FData->Authority->Registration(T->D.RegistrationId, T->D.NSRSBH);
+                if (!Pick) {
+                    Report(Format("税务机关未查询到上市公司[%s]下载时所选的登记信息（纳税人识别号[%s]）。",
+                                  {T->D.NSRMC, T->D.NSRSBH}));
+                    return -1;
+                }
+            } else {
+                auto Regs = FData->Authority->Registrations(T->D.NSRSBH);
+                if (Regs.empty()) {
+                    Report(Format("税务机关未查询到纳税人识别号[%s]的登记信息。", {T->D.NSRSBH}));
+                    return -1;
+                }
+                // Downloaded before the choice was kept: the registration of the same name
+                // is the company's, and is kept from now on; else the id's first one.
+                Pick = Regs[0];
+                Pick->RegistrationId = 0;
+                for (auto& R : Regs)
+                    if (R.NSRMC == T->D.NSRMC) Pick = R;
             }
-            // With several registrations the one of the same name stays the company's.
-            const TCompanyData* Pick = &Regs[0];
-            for (auto& R : Regs)
-                if (R.NSRMC == T->D.NSRMC) Pick = &R;
             // A company's rows in a sent declaration stay with the authority they were sent to.
             if (Pick->ZGSWJGMC != T->D.ZGSWJGMC) {
                 TStatement Sent(*FData->Store,
@@ -355,13 +379,15 @@ Integer TQYXXMgr::UpdateObjects(IZDGXHLQYXXItems* Items, IProgress*) {
             TStore::TTransaction Tx(*FData->Store);
             TStatement S(*FData->Store,
                          "UPDATE company SET nsrmc = ?, zgswjgmc = ?, legal_rep = ?, address = ?, phone = ?, "
-                         "register_type = ?, tax_office = ?, levy_type = ?, register_date = ? WHERE id = ?");
+                         "register_type = ?, tax_office = ?, levy_type = ?, register_date = ?, registration_id = ? "
+                         "WHERE id = ?");
             for (size_t I = 0; I < Own.size(); ++I) {
                 const TCompanyData& D = Fresh[I];
                 S.Reset();
                 S.Bind(1, D.NSRMC).Bind(2, D.ZGSWJGMC).Bind(3, D.LegalRep).Bind(4, D.Address).Bind(5, D.Phone);
                 S.Bind(6, D.RegisterType).Bind(7, D.TaxOffice).Bind(8, D.LevyType).Bind(9, D.RegisterDate);
-                S.Bind(10, Own[I]->Id()).Run();
+                BindRegistration(S, 10, D.RegistrationId);
+                S.Bind(11, Own[I]->Id()).Run();
             }
             Tx.Commit();
         }

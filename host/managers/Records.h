@@ -113,6 +113,9 @@ struct TCompanyData {
     bool SFHGT = false;
     String LegalRep, Address, Phone, RegisterType, TaxOffice, LevyType;
     TDateTime RegisterDate = 0;
+    // The authority's registration it was downloaded from, which a refresh reads again;
+    // 0 when none is known (Stock Connect, or downloaded before the register kept it).
+    Int64 RegistrationId = 0;
 };
 
 class TQYXXItem : public TInterfacedObjectT<IZDGXHLQYXXItem>, public TLiveItem<TQYXXItem> {

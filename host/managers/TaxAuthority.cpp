@@ -26,27 +26,43 @@ bool TTaxAuthority::Reachable(String& Why) {
     return false;
 }
 
+namespace {
+const char* const kRegistrationColumns =
+    "SELECT nsrsbh, nsrmc, legal_rep, address, phone, register_type, zgswjgmc, tax_office, levy_type, "
+    "register_date, id FROM bureau_registration";
+
+TCompanyData RegistrationFrom(const TStatement& S) {
+    TCompanyData D;
+    D.NSRSBH = S.Text(0);
+    D.NSRMC = S.Text(1);
+    D.LegalRep = S.Text(2);
+    D.Address = S.Text(3);
+    D.Phone = S.Text(4);
+    D.RegisterType = S.Text(5);
+    D.ZGSWJGMC = S.Text(6);
+    D.TaxOffice = S.Text(7);
+    D.LevyType = S.Text(8);
+    D.RegisterDate = S.Real(9);
+    D.RegistrationId = S.Int(10);
+    return D;
+}
+}  // namespace
+
 std::vector<TCompanyData> TTaxAuthority::Registrations(const String& TaxpayerId) {
     std::vector<TCompanyData> R;
-    TStatement S(*FStore,
-                 "SELECT nsrsbh, nsrmc, legal_rep, address, phone, register_type, zgswjgmc, tax_office, levy_type, "
-                 "register_date FROM bureau_registration WHERE upper(nsrsbh) = upper(?) ORDER BY id");
+    TStatement S(*FStore, (String(kRegistrationColumns) + " WHERE upper(nsrsbh) = upper(?) ORDER BY id").c_str());
     S.Bind(1, TaxpayerId);
-    while (S.Step()) {
-        TCompanyData D;
-        D.NSRSBH = S.Text(0);
-        D.NSRMC = S.Text(1);
-        D.LegalRep = S.Text(2);
-        D.Address = S.Text(3);
-        D.Phone = S.Text(4);
-        D.RegisterType = S.Text(5);
-        D.ZGSWJGMC = S.Text(6);
-        D.TaxOffice = S.Text(7);
-        D.LevyType = S.Text(8);
-        D.RegisterDate = S.Real(9);
-        R.push_back(std::move(D));
-    }
+    while (S.Step()) R.push_back(RegistrationFrom(S));
     return R;
+}
+
+std::optional<TCompanyData> TTaxAuthority::Registration(Int64 RegistrationId, const String& TaxpayerId) {
+    // The taxpayer id too: a deleted registration's row id may be given to a later one of
+    // another taxpayer.
+    TStatement S(*FStore, (String(kRegistrationColumns) + " WHERE id = ? AND upper(nsrsbh) = upper(?)").c_str());
+    S.Bind(1, RegistrationId).Bind(2, TaxpayerId);
+    if (!S.Step()) return std::nullopt;
+    return RegistrationFrom(S);
 }
 
 bool TTaxAuthority::Send(TDeclData& D) {

@@ -11,6 +11,7 @@
 //   void requested; voided     2; 0  3  3            1; 2  作废处理中; 作废成功
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "GlobalAccess.h"
@@ -30,8 +31,10 @@ public:
     bool Reachable(String& Why);
     static const char* OfflineText() { return "无法连接税务机关，请稍后再试。"; }
 
-    // The id's registrations, oldest first.
+    // The id's registrations, oldest first, each with its RegistrationId.
     std::vector<TCompanyData> Registrations(const String& TaxpayerId);
+    // That one registration while it is still the id's; none once it is gone.
+    std::optional<TCompanyData> Registration(Int64 RegistrationId, const String& TaxpayerId);
 
     // Declaration state changes. Each sets the declaration's own last result (ending with
     // CRLF) and gives true when the state changed.

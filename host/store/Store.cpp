@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
+
 #include "Gbk.h"
 #include "SysUtils.h"
 
@@ -31,7 +33,8 @@ CREATE TABLE IF NOT EXISTS company (
   register_type TEXT NOT NULL DEFAULT '',
   tax_office TEXT NOT NULL DEFAULT '',
   levy_type TEXT NOT NULL DEFAULT '',
-  register_date REAL NOT NULL DEFAULT 0
+  register_date REAL NOT NULL DEFAULT 0,
+  registration_id INTEGER
 );
 CREATE INDEX IF NOT EXISTS company_nsrsbh ON company(nsrsbh);
 CREATE TABLE IF NOT EXISTS report_row (
@@ -150,6 +153,13 @@ CREATE TABLE IF NOT EXISTS bureau_summary (
 );
 )SQL";
 
+// What each older version lacks, oldest first: kUpgrades[V - 1] makes version V + 1 of V.
+const char* const kUpgrades[] = {
+    // The registration a company was downloaded from; NULL for the ones stored before.
+    "ALTER TABLE company ADD COLUMN registration_id INTEGER",
+};
+static_assert(std::size(kUpgrades) == TStore::SchemaVersion - 1, "one upgrade per version");
+
 int GbkCollation(void*, int LenA, const void* A, int LenB, const void* B) {
     int R = GbkCompare(std::string_view(static_cast<const char*>(A), static_cast<size_t>(LenA)),
                        std::string_view(static_cast<const char*>(B), static_cast<size_t>(LenB)));
@@ -241,7 +251,7 @@ const char* TStatement::TextPtr(int Col, int& Bytes) const {
 
 // ---------------------------------------------------------------------------
 
-TStore::TStore(const String& FileName) : FFileName(FileName) {
+TStore::TStore(const String& FileName, int FaultAt) : FFileName(FileName), FFaultAt(FaultAt) {
     // Opened without creating first: a newer database must not be touched, and a
     // missing one is made only after that check.
     int Rc = sqlite3_open_v2(FileName.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -264,7 +274,11 @@ TStore::TStore(const String& FileName) : FFileName(FileName) {
             throw EStoreVersion(Format("数据库%s由更新版本的程序创建（版本%d），本程序只能打开版本%d及以下的数据库。",
                                        {FileName, Version, SchemaVersion}));
         Exec("PRAGMA foreign_keys = ON");
-        if (Version < SchemaVersion) CreateSchema();
+        if (Version == 0)
+            CreateSchema();
+        else if (Version < SchemaVersion)
+            Upgrade(Version);
+        FFaultAt = 0;
     } catch (...) {
         sqlite3_close(FDb);
         FDb = nullptr;
@@ -281,6 +295,18 @@ void TStore::CreateSchema() {
     Exec(kSchema);
     Exec(("PRAGMA user_version = " + IntToStr(SchemaVersion)).c_str());
     T.Commit();
+}
+
+void TStore::Upgrade(int From) {
+    try {
+        TTransaction T(*this);
+        for (int V = From; V < SchemaVersion; ++V) TStatement(*this, kUpgrades[V - 1]).Run();
+        TStatement(*this, ("PRAGMA user_version = " + IntToStr(SchemaVersion)).c_str()).Run();
+        T.Commit();
+    } catch (EStoreError& E) {
+        throw EStoreError(Format("数据库%s未能从版本%d升级到版本%d，未作任何改动：%s",
+                                 {FFileName, From, SchemaVersion, E.Message}));
+    }
 }
 
 void TStore::Exec(const char* Sql) {

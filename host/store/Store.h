@@ -70,11 +70,13 @@ private:
 
 class TStore {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
-    // Opens or creates the database and its tables. Raises EStoreVersion for a newer
-    // database (nothing written) and EStoreError when it cannot be opened.
-    explicit TStore(const String& FileName);
+    // Opens or creates the database and its tables; one of an older version is upgraded
+    // in place, in one transaction. Raises EStoreVersion for a newer database (nothing
+    // written) and EStoreError when it cannot be opened or upgraded (then left as it
+    // was). Tests: FaultAt as InjectFault, counted from the opening's first statement.
+    explicit TStore(const String& FileName, int FaultAt = 0);
     ~TStore();
     TStore(const TStore&) = delete;
     TStore& operator=(const TStore&) = delete;
@@ -117,6 +119,7 @@ public:
 
 private:
     void CreateSchema();
+    void Upgrade(int From);
 
     sqlite3* FDb = nullptr;
     String FFileName;

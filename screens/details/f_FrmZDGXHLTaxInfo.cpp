@@ -50,6 +50,12 @@ const TColumnDef Columns[] = {
     {"应扣缴税额", "SJYNSE", false, 110, taRightJustify, srtNumeric, skSum},
 };
 
+// Naming a control's font ends its parent font, so each one takes the page's size too.
+void PageFont(TControl* C) {
+    C->GetFont()->SetName(Font);
+    C->GetFont()->SetSize(9);
+}
+
 TVrelPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align, int Size) {
     auto* P = New<TVrelPanel>(Owner);
     P->SetName(Name);
@@ -77,7 +83,7 @@ TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, cons
     L->SetCaption(Caption);
     L->SetLeft(Left);
     L->SetTop(Top);
-    L->GetFont()->SetName(Font);
+    PageFont(L);
     L->SetTransparent(true);
     L->SetParent(Parent);
     return L;
@@ -93,7 +99,7 @@ TModalSpeedButton* MakeButton(TComponent* Owner, TWinControl* Parent, const char
     B->SetColor(clWhite);
     B->SetDownColor(TColorValue(0xECECEC));
     B->SetCursor(crHandPoint);
-    B->GetFont()->SetName(Font);
+    PageFont(B);
     B->SetParent(Parent);
     return B;
 }
@@ -103,7 +109,7 @@ TXPQuomaEdit* MakeEdit(TComponent* Owner, TWinControl* Parent, const char* Name,
     E->SetName(Name);
     E->SetBounds(Left, Top, Width, 23);
     E->SetMaxLength(20);
-    E->GetFont()->SetName(Font);
+    PageFont(E);
     E->SetParent(Parent);
     return E;
 }
@@ -149,7 +155,7 @@ void Tfrm_ZDGXHLTaxInfo::ReadLayout() {
     SetCaption("上市公司股息红利所得股民明细编辑");
     SetClientSize(934, 614);
     SetColor(clWhite);
-    GetFont()->SetName(Font);
+    PageFont(this);
 
     lblLeft = MakeLabel(this, this, "lblLeft", "", 0, 0);
     lblLeft->SetAutoSize(false);
@@ -220,7 +226,7 @@ void Tfrm_ZDGXHLTaxInfo::ReadLayout() {
     cbbZZLX->SetName("cbbZZLX");
     cbbZZLX->SetStyle(xcsDropDownList);
     cbbZZLX->SetBounds(88, 45, 160, 23);
-    cbbZZLX->GetFont()->SetName(Font);
+    PageFont(cbbZZLX);
     cbbZZLX->GetItems()->SetText("－请选择－");
     cbbZZLX->SetItemIndex(0);
     cbbZZLX->SetParent(pnlSearch);

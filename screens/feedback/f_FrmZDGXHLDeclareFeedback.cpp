@@ -156,6 +156,8 @@ TModalSpeedButton* MakeCommand(TComponent* Owner, TWinControl* Parent, const cha
     return MakeCommandButton(Owner, Parent, Name, Left, 4, 105, Caption, Glyph, BusinessFont);
 }
 
+// Both row actions come from the picture catalogue, which holds PNGs only: any
+// 66 x 22 picture serves.
 TImage* MakeActionImage(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, const char* Picture) {
     auto* I = MakeAt<TImage>(Owner, Parent, Name, Left, 8, 66, 22);
     I->SetAutoSize(true);
@@ -180,6 +182,13 @@ void Frame(TVrelPanel* P, TColor Color) {
     P->SetFlatColor(Color);
     P->SetFlatColorAdjustment(0);
     P->SetBorderColor(Color);
+}
+
+// A border of its own width and colour only: a flat frame under it would double the line.
+void Lined(TVrelPanel* P, TColor Color) {
+    P->SetBorderOuter(fsNone);
+    P->SetBorderColor(Color);
+    P->SetBorderWidth(1);
 }
 
 }  // namespace
@@ -211,8 +220,7 @@ void TfrmDeclareFeedback::ReadLayout() {
 
     pnlMain = MakePanel(this, this, "pnlMain", alClient);
     pnlMain->SetColor(clWhite);
-    Frame(pnlMain, Grey);
-    pnlMain->SetBorderWidth(1);
+    Lined(pnlMain, Grey);
     pnlspl4 = MakeSpacer(this, pnlMain, "pnlspl4", alTop);
     pnlspl6 = MakeSpacer(this, pnlMain, "pnlspl6", alLeft);
     pnlspl5 = MakeSpacer(this, pnlMain, "pnlspl5", alRight);
@@ -237,8 +245,7 @@ void TfrmDeclareFeedback::ReadLayout() {
     btnAmendDeclare->OnClick = TNotifyEvent(this, &TfrmDeclareFeedback::btnAmendDeclareClick);
 
     pnlVstArea = MakePanel(this, pnlMain, "pnlVstArea", alClient);
-    Frame(pnlVstArea, Grey);
-    pnlVstArea->SetBorderWidth(1);
+    Lined(pnlVstArea, Grey);
 
     VSTSBFKGrid = Make<TVirtualStringTree>(this, pnlVstArea, "VSTSBFKGrid");
     TVirtualStringTree* T = VSTSBFKGrid;
@@ -706,6 +713,7 @@ void ShowZDGXHLDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const char*
         LogExceptions("ShowZDGXHLDeclareFeedback", [&] {
             DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
             Application->SetHandle(static_cast<HWND>(AppHandle));
+            // Not kept: once the host holds the page nothing here reads it again.
             auto* Page = New<TfrmDeclareFeedback>(Application);
             String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);

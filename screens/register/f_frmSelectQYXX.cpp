@@ -14,22 +14,21 @@ struct TColumnLayout {
     const char* Caption;
     int Width;
     TAlignment Alignment;
-    bool Fixed;
-    bool Draggable;  // besides the defaults
-    int Margin;      // 0: the default
+    bool Fixed;   // stays put while the rest scrolls, and is neither dragged nor resized
+    int Margin;   // 0: the default
 };
 
 const TColumnLayout Columns[] = {
-    {"", 30, taCenter, true, false, 40},
-    {"企业名称", 100, taCenter, true, false, 20},
-    {"法人代表姓名", 120, taCenter, true, false, 20},
-    {"联系电话", 100, taCenter, true, false, 0},
-    {"注册类型", 80, taCenter, true, false, 0},
-    {"生产经营地址", 120, taCenter, true, true, 0},
-    {"主管税务机关", 117, taCenter, false, false, 0},
-    {"主管科所、分局", 120, taCenter, false, false, 0},
-    {"课征主体登记类型", 120, taCenter, false, false, 0},
-    {"登记日期", 100, taLeftJustify, false, false, 0},
+    {"", 30, taCenter, true, 40},
+    {"企业名称", 100, taCenter, true, 20},
+    {"法人代表姓名", 120, taCenter, true, 20},
+    {"联系电话", 100, taCenter, true, 0},
+    {"注册类型", 80, taCenter, true, 0},
+    {"生产经营地址", 120, taCenter, false, 0},
+    {"主管税务机关", 117, taCenter, false, 0},
+    {"主管科所、分局", 120, taCenter, false, 0},
+    {"课征主体登记类型", 120, taCenter, false, 0},
+    {"登记日期", 100, taLeftJustify, false, 0},
 };
 
 }  // namespace
@@ -93,8 +92,8 @@ void TfrmSelectQYXX::ReadLayout() {
         TVTColumnOptions O = C->GetOptions();
         if (L.Fixed) {
             O.Include(coFixed);
-            // The fixed columns keep their place; the address column may still be dragged.
-            if (!L.Draggable) O.Exclude(coDraggable);
+            O.Exclude(coDraggable);
+            O.Exclude(coResizable);
         }
         C->SetOptions(O);
     }

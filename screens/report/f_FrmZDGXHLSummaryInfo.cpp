@@ -13,10 +13,13 @@
 #include "f_FormLayout.h"
 #include "f_FramedReport.h"
 #include "f_FrmZDGXHLSummaryEdit.h"
+#include "f_HostFrame.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
+
+Tfrm_ZDGXHLDeclare* frm_ZDGXHLDeclare = nullptr;
 
 namespace {
 
@@ -200,7 +203,6 @@ void Tfrm_ZDGXHLDeclare::ReadLayout() {
     edtSSGSMC = MakeEdit(this, pnl2, "edtSSGSMC", 388, 175);
     btnQry = MakeCommand(this, pnl2, "btnQry", 568, 4, 66, "查询");
     SetFontOf(btnQry->GetFont(), "宋体", -12, clBlack);
-    btnQry->SetHeight(26);
     btnQry->OnClick = TNotifyEvent(this, &Tfrm_ZDGXHLDeclare::btnQryClick);
 
     pnl6 = MakePanel(this, vrelpnlBody, "pnl6", alLeft);
@@ -262,12 +264,20 @@ void Tfrm_ZDGXHLDeclare::ReadLayout() {
     Picker = New<TTaxAuthorityPicker>(this, std::move(S));
 }
 
+void Tfrm_ZDGXHLDeclare::ApplySkin() {
+    Tfrm_DKDJCustomForm::ApplySkin();
+    // The base gives every command button the page font; these two keep their own.
+    for (TModalSpeedButton* B : {btnSearch, btnQry})
+        if (B) B->GetFont()->SetName("宋体");
+}
+
 void Tfrm_ZDGXHLDeclare::BeforeDestruction() {
     // The grid goes before the panels it lives on; its rows point into Items.
     if (Grid) {
         Grid->Free();
         Grid = nullptr;
     }
+    if (frm_ZDGXHLDeclare == this) frm_ZDGXHLDeclare = nullptr;
     Tfrm_DKDJCustomForm::BeforeDestruction();
 }
 
@@ -652,6 +662,11 @@ void Tfrm_ZDGXHLDeclare::WndProc(TMessage& Message) {
         WMRefreshDeclare(Message);
         return;
     }
+    // The base answers a skin change with its own skin step, not this page's.
+    if (Message.Msg == WM_SKINCHANGED) {
+        ApplySkin();
+        return;
+    }
     Tfrm_DKDJCustomForm::WndProc(Message);
 }
 
@@ -671,6 +686,7 @@ void Tfrm_ZDGXHLDeclare::SetSearchExpanded(bool Open) {
     SearchOpen = Open;
     btnSearch->SetToggled(Open);
     vrelpnlTitle->SetHeight(Open ? 125 : 95);
+    // Closed, the title is too low for the search row: hidden, not cut off under the tools.
     pnl2->SetVisible(Open);
     btnSearch->SetCaption(Open ? "收折查询条件" : "展开查询条件");
     btnSearch->SetGlyphPicture((Open ? img_Close : img_Open)->GetPicture());
@@ -724,12 +740,11 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (LowerCase(ExtractFileExt(Target)) != ".xls") Target += ".xls";
     IntfPtr<IBaseFuncs> Funcs = BaseFuncs();
     if (!Funcs) return;
-    // Asked before the write check, which refuses a file in use too: the user learns why.
+    if (!Funcs->CanWriteFile(Target)) return;
     if (Funcs->IsFileInUse(Target)) {
         Message("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
         return;
     }
-    if (!Funcs->CanWriteFile(Target)) return;
     // The template as its own target: copying a file onto itself would truncate it.
     std::error_code Ec;
     if (std::filesystem::equivalent(Source, Target, Ec)) {
@@ -785,6 +800,7 @@ void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* con
             if (!Menu || !Menu->CanOpenFunction(Params)) return;
             Application->SetHandle(static_cast<HWND>(AppHandle));
             auto* Page = New<Tfrm_ZDGXHLDeclare>(Application);
+            frm_ZDGXHLDeclare = Page;
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);
         });
     });

@@ -112,6 +112,7 @@ public:
 
 protected:
     void ReadLayout() override;
+    void ApplySkin() override;
     void WndProc(TMessage& Message) override;
     virtual void WMRefreshDeclare(TMessage& Message);
 
@@ -119,3 +120,6 @@ private:
     // Failing cell texts already logged since the last load.
     std::set<String> FCellFailures;
 };
+
+// The page the host opened last; nil once that page is gone.
+extern Tfrm_ZDGXHLDeclare* frm_ZDGXHLDeclare;

@@ -651,6 +651,8 @@ void Tfrm_ZDGXHLTaxHZ::btnReSetClick(TObject*) {
 // ---------------------------------------------------------------------------
 // Commands
 
+// Only a declaration in process blocks the page; the manager itself refuses a
+// download over accepted figures.
 bool Tfrm_ZDGXHLTaxHZ::CanDownload() {
     for (auto& Info : ListOf<IZDGXHLHZDeclareInfo>(Infos.get()))
         if (Info->GetState() == 2) return false;
@@ -718,6 +720,7 @@ void Tfrm_ZDGXHLTaxHZ::btn_ExportClick(TObject*) {
         Dialog->SetFileName(CurrentPeriod() + "_上市公司股息红利表汇总数据");
         if (!Dialog->Execute()) return;
         String Name = Dialog->GetFileName();
+        // A name holding ".xls" anywhere (also ".xlsx") is taken as it is.
         if (Name.find(".xls") == String::npos) Name += ".xls";
         IntfPtr<IBaseFuncs> Funcs = BaseFuncs();
         if (!Funcs || !Mgr) return;
@@ -872,6 +875,7 @@ void ShowZDGXHLTaxHZDeclareFeedback(uintptr_t AppHandle, intptr_t Parent, const 
         LogExceptions("ShowZDGXHLTaxHZDeclareFeedback", [&] {
             DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
             Application->SetHandle(static_cast<HWND>(AppHandle));
+            // Not kept: once the host holds the page nothing here reads it again.
             auto* Page = New<Tfrm_ZDGXHLTaxHZ>(Application);
             String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);

@@ -1,7 +1,8 @@
 #include "HostE2E.h"
 
+#include <algorithm>
+
 #include "Clock.h"
-#include "DateTime.h"
 #include "Desktop.h"
 #include "Forms.h"
 #include "FormsImpl.h"
@@ -10,41 +11,11 @@
 #include "ModuleLibHost.h"
 #include "Seed.h"
 #include "SysUtils.h"
-#include "TaxRules.h"
-#include "TaxpayerId.h"
-
-namespace {
-
-template <class M>
-String LastText(M& Mgr) {
-    IntfPtr<IResultInfo> R;
-    Mgr.GetLastResult(R);
-    String T;
-    if (R) R->GetText(T);
-    return T;
-}
-
-TDateTime PeriodStart(const String& P) {
-    return EncodeDate(static_cast<Word>(StrToInt(P.substr(0, 4))), static_cast<Word>(StrToInt(P.substr(4, 2))), 1);
-}
-
-TDateTime PeriodEnd(const String& P) {
-    int Y = StrToInt(P.substr(0, 4)), M = StrToInt(P.substr(4, 2)) + 1;
-    if (M == 13) M = 1, ++Y;
-    return EncodeDate(static_cast<Word>(Y), static_cast<Word>(M), 1) - 1;
-}
-
-}  // namespace
 
 void HostE2E::SetUp() {
     Clock::UseManual(1000, EncodeDate(2024, 6, 15) + 0.5);
     ModuleLibHost::Reset();
     Application->ResetTerminated();
-    const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The module stays loaded from one test to the next: these suites run in a process
-    // of their own (test_host_e2e), chosen by the name.
-    ASSERT_NE(String(Info->test_suite_name()).find("E2E"), String::npos)
-        << "an end-to-end suite's name holds E2E, e.g. class RegisterE2E : public HostE2E";
     FFolder = std::make_unique<ScratchFolder>("e2e");
     THostAppOptions O;
     O.LibPath = TALVENOR_LIB_PATH;
@@ -54,7 +25,6 @@ void HostE2E::SetUp() {
     O.Headless = true;
     O.ManualClock = true;
     O.ScreenshotDir = FFolder->File("screenshots");
-    O.KeepModuleLoaded = true;
     FApp = std::make_unique<THostApp>(O);
     StartHost();
     TStore& Store = FApp->Store();
@@ -83,8 +53,12 @@ void HostE2E::TearDown() {
 }
 
 void HostE2E::Advance(uint64_t Ms) {
-    Clock::Advance(Ms);
-    Pump();
+    // One WM_TIMER per timer however many periods passed: a long step would skip ticks
+    // that a real second-by-second wait delivers.
+    for (; Ms > 0; Ms -= std::min<uint64_t>(Ms, 100)) {
+        Clock::Advance(std::min<uint64_t>(Ms, 100));
+        Pump();
+    }
 }
 
 std::vector<THostDialogRecord> HostE2E::Dialogs() {
@@ -143,12 +117,18 @@ void HostE2E::WhenShown(const String& Component, std::function<void(TCustomForm*
     TWait::Turn(Component, std::move(Step), 300);
 }
 
-TCustomForm* HostE2E::OpenFunction(const String& Caption) {
+TCustomForm* HostE2E::OpenFunction(const String& Caption) { return OpenFunctionThen(Caption, [this] { LetTimersRun(); }); }
+
+TCustomForm* HostE2E::OpenFunction(const String& Caption, uint64_t Ms) {
+    return OpenFunctionThen(Caption, [this, Ms] { Advance(Ms); });
+}
+
+TCustomForm* HostE2E::OpenFunctionThen(const String& Caption, const std::function<void()>& Settle) {
     const std::vector<TMenuFunction>& Table = MenuTable();
     for (size_t I = 0; I < Table.size(); ++I) {
         if (Caption != Table[I].Caption) continue;
         Click(Frame()->GetFunction(static_cast<int>(I)));
-        LetTimersRun();
+        Settle();
         int Page = Frame()->FindPage(Table[I].Code);
         return Page >= 0 ? Frame()->GetPage(Page) : nullptr;
     }
@@ -199,7 +179,12 @@ TControl* HostE2E::FindControl(TComponent* Inside, const String& Name) {
 
 void HostE2E::Click(TControl* C) {
     ASSERT_NE(C, nullptr);
-    TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
+    Click(C, C->GetWidth() / 2, C->GetHeight() / 2);
+}
+
+void HostE2E::Click(TControl* C, int X, int Y) {
+    ASSERT_NE(C, nullptr);
+    TPoint P = C->ClientToScreen(Point(X, Y));
     InjectClick(P.x, P.y);
     Pump();
 }
@@ -237,76 +222,41 @@ void HostE2E::SeedSummary(const String& Id, const String& Name, const String& Au
     ASSERT_TRUE(Managers().Summary->Download(Items, nullptr));
 }
 
-String HostE2E::CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
-
-IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedCompany(const String& Id, const String& Name, const String& Authority) {
-    seed::TRegistration R;
-    R.NSRSBH = Id;
-    R.NSRMC = Name;
-    R.ZGSWJGMC = Authority;
-    R.LegalRep = "张三";
-    seed::AddRegistration(FApp->Store(), R);
-    TQYXXMgr& Reg = *Managers().Register;
-    EXPECT_EQ(Reg.Download(Id, 0, 0, nullptr), 0) << LastText(Reg);
-    IntfPtr<IZDGXHLQYXXItems> L;
-    Reg.LoadObjects(L, nullptr, nullptr);
+std::vector<Integer> HostE2E::SummaryStates() {
+    IntfPtr<IZDGXHLHZDeclareInfos> L;
+    Managers().Summary->LoadDeclareInfos(L, nullptr);
+    std::vector<Integer> Out;
     for (Integer I = 0; L && I < L->GetCount(); ++I) {
         IntfPtr<IInterface> P;
         L->GetItem(I, P);
-        IntfPtr<IZDGXHLQYXXItem> C;
-        if (Supports(P, C) && C->GetNSRMC() == Name) return C;
+        IntfPtr<IZDGXHLHZDeclareInfo> D;
+        if (Supports(P, D)) Out.push_back(D->GetState());
     }
-    ADD_FAILURE() << "the company " << Name << " is not in the register";
-    return nullptr;
+    return Out;
+}
+
+String HostE2E::CreditCode(const String& First17) { return seed::CreditCode(First17); }
+
+IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedCompany(const String& Id, const String& Name, const String& Authority) {
+    return seed::AddCompany(*FApp->Services(), Id, Name, Authority);
+}
+
+IntfPtr<IZDGXHLQYXXItem> HostE2E::SeedStockConnectCompany(const String& Name) {
+    return seed::AddStockConnectCompany(*FApp->Services(), Name);
 }
 
 IntfPtr<IZDGXHLTaxSummaryItem> HostE2E::SeedRow(IZDGXHLQYXXItem* Company, const char* Income, const char* Free) {
-    TTaxMgr& Tax = *Managers().Tax;
-    IntfPtr<IZDGXHLTaxSummaryItem> R;
-    Tax.NewSummaryItem(R);
-    R->SetCompany(Company);
-    TAmounts A;
-    A.SRE = StrToCurr(Income);
-    A.MSSD = StrToCurr(Free);
-    ComputeTax(A);
-    R->SetSRE(A.SRE);
-    R->SetMSSD(A.MSSD);
-    R->SetZYKCJZE(A.ZYKCJZE);
-    R->SetKCJJCXMHJ(A.KCJJCXMHJ);
-    R->SetYNSSDE(A.YNSSDE);
-    R->SetSL(A.SL);
-    R->SetYNSE(A.YNSE);
-    R->SetSJYNSE(A.SJYNSE);
-    IntfPtr<IZDGXHLTaxSummaryItems> L;
-    Tax.NewSummaryItems(L);
-    L->Add(R.get());
-    EXPECT_EQ(Tax.SaveSummaries(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Tax);
-    return R;
+    return seed::AddRow(*FApp->Services(), Company, {StrToCurr(Income), StrToCurr(Free), Currency(), ""});
 }
 
 IntfPtr<IZDGXHLTaxDetailItem> HostE2E::SeedLine(IZDGXHLTaxSummaryItem* Row, const String& Name, const String& Id,
                                                 const char* Income) {
-    TTaxMgr& Tax = *Managers().Tax;
-    IntfPtr<IZDGXHLTaxDetailItem> D;
-    Tax.NewDetailItem(D);
-    D->SetDeclareID(Row->GetDeclareID());
-    D->SetPeriod(Row->GetPeriod());
-    D->SetXM(Name);
-    D->SetZZLX("201");
-    D->SetZZHM(Id);
-    D->SetPeriodStart(PeriodStart(Row->GetPeriod()));
-    D->SetPeriodEnd(PeriodEnd(Row->GetPeriod()));
-    TAmounts A;
-    A.SRE = StrToCurr(Income);
-    ComputeTax(A);
-    D->SetSRE(A.SRE);
-    D->SetKCJJCXMHJ(A.KCJJCXMHJ);
-    D->SetYNSSDE(A.YNSSDE);
-    D->SetYNSE(A.YNSE);
-    D->SetSJYNSE(A.SJYNSE);
-    IntfPtr<IZDGXHLTaxDetailItems> L;
-    Tax.NewDetailItems(L);
-    L->Add(D.get());
-    EXPECT_EQ(Tax.SaveDetails(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Tax);
+    return seed::AddLine(*FApp->Services(), Row, Name, Id, StrToCurr(Income));
+}
+
+std::vector<IntfPtr<IZDGXHLDeclareInfo>> HostE2E::SeedDeclaration(const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
+                                                                  seed::TDeclareStep Step) {
+    std::vector<IntfPtr<IZDGXHLDeclareInfo>> D = seed::Declare(*FApp->Services(), Rows, Step);
+    Pump();
     return D;
 }

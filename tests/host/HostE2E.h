@@ -4,24 +4,27 @@
 // the period 202405, with three authorities (Xiamen, Shanghai, the Stock Connect one).
 // Everything goes the way a user's input goes: clicks and text through
 // platform/win/Input.h, host dialogs answered from the UI service's queue, the module's
-// own modal forms by queued clicks. The module stays loaded from one test to the next
-// (a process loads it once): name the suite with E2E (class RegisterE2E : public
-// HostE2E), and CTest runs it in test_host_e2e, apart from the tests that load and
-// unload the module themselves (run by hand: --gtest_filter='*E2E*').
+// own modal forms by queued clicks. Each test loads the module afresh and unloads it
+// at its end, so tests do not depend on one another or on their order.
 //
 // - OpenFunction(caption): clicks the function on the menu strip; the page it opened
-//   (or activated), nil when none (the notice tells why).
-// - Pump(), Advance(ms), LetTimersRun(): move the application and the clock on.
+//   (or activated), nil when none (the notice tells why). OpenFunction(caption, ms)
+//   lets only ms pass after the click, for tests that count the time.
+// - Pump(), Advance(ms), LetTimersRun(): move the application and the clock on; Advance
+//   in steps of 100 ms, so that every timer fires in each of its periods.
 // - QueueAnswer(n): the next host dialog's answer; Unanswered lists the texts of host
 //   dialogs that found no answer (they gave their closing answer); Dialogs() the host
 //   dialogs shown since its last call, Texts(dialogs) them as one text for a message.
 // - QueueClick(form, control): clicks a control of a modal form once it shows.
-// - ActiveForm(), FindControl(name or class), Click(control), TypeText(control, text).
+// - ActiveForm(), FindControl(name or class), Click(control), Click(control, x, y) at a
+//   point of the control, TypeText(control, text).
 // - Shot(name): the desktop as <build>/samples/<name>.png (the path).
-// - Restart(): stops and starts the host on the same database.
-// - SeedCompany, SeedRow, SeedLine: records through the host's real managers.
+// - Restart(): stops and starts the host on the same database (the module reloaded).
+// - SeedCompany, SeedStockConnectCompany, SeedRow, SeedLine, SeedDeclaration: records
+//   through the host's real managers.
 // - SeedBureauSummary: a row of the month's summary at the authority; SeedSummary also
-//   downloads the month's summary, so that the summary page has rows and asks nothing.
+//   downloads the month's summary, so that the summary page has rows and asks nothing;
+//   SummaryStates the states of its declarations.
 // - FormWith(component), WhenShown(component, step): the form holding a component of
 //   that name; a step run in the modal loop once that form shows (for the module's own
 //   dialogs: typing, picking, saving as a user does).
@@ -37,6 +40,7 @@
 #include "HostApp.h"
 #include "HostUIServices.h"
 #include "MainFrame.h"
+#include "Seed.h"
 #include "TestKit.h"
 
 inline const char* const kE2EXiamen = "国家税务总局厦门市税务局";
@@ -71,6 +75,7 @@ protected:
 
     // Clicks the menu function of that caption and lets its timers run.
     TCustomForm* OpenFunction(const String& Caption);
+    TCustomForm* OpenFunction(const String& Caption, uint64_t Ms);
     // The modal form on top, else the active page, else nil.
     static TCustomForm* ActiveForm();
     // A control named Name, else the first of class Name, inside the active form.
@@ -78,28 +83,40 @@ protected:
     static TControl* FindControl(TComponent* Inside, const String& Name);
     // A click in the middle of the control, then Pump.
     void Click(TControl* C);
+    void Click(TControl* C, int X, int Y);
     // Clicks the control (focus) and types Text into it.
     void TypeText(TControl* C, const String& Text);
     String Shot(const String& Name);
 
     void Restart();
 
+    // Records through the host's real managers (host/store/Seed.h); what they refuse
+    // raises with their reason.
     // A company in the register, downloaded from its one registration at Authority.
     // Id: a valid credit code (CreditCode of 17 characters).
     IntfPtr<IZDGXHLQYXXItem> SeedCompany(const String& Id, const String& Name, const String& Authority = kE2EXiamen);
+    // A Stock Connect company, kept by name.
+    IntfPtr<IZDGXHLQYXXItem> SeedStockConnectCompany(const String& Name);
     // A saved report row of the period for the company, with the tax worked out.
     IntfPtr<IZDGXHLTaxSummaryItem> SeedRow(IZDGXHLQYXXItem* Company, const char* Income, const char* Free = "0");
     // A saved shareholder line of the row (resident identity card).
     IntfPtr<IZDGXHLTaxDetailItem> SeedLine(IZDGXHLTaxSummaryItem* Row, const String& Name, const String& Id,
                                            const char* Income);
+    // The declarations of the rows brought to Step (the manual clock moves past the
+    // feedback wait where an answer is needed).
+    std::vector<IntfPtr<IZDGXHLDeclareInfo>> SeedDeclaration(const std::vector<IZDGXHLTaxSummaryItem*>& Rows,
+                                                             seed::TDeclareStep Step);
     void SeedBureauSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     void SeedSummary(const String& Id, const String& Name, const String& Authority, const char* Income);
     static String CreditCode(const String& First17);
+    // The states of the month's summary declarations, as the manager holds them.
+    std::vector<Integer> SummaryStates();
 
     std::vector<String> Unanswered;
 
 private:
     void StartHost();
+    TCustomForm* OpenFunctionThen(const String& Caption, const std::function<void()>& Settle);
 
     std::unique_ptr<ScratchFolder> FFolder;
     size_t FSeen = 0;

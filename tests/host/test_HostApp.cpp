@@ -75,6 +75,9 @@ TEST_F(HostAppE2E, StartAndStopInAnyOrderAndTwice) {
     EXPECT_EQ(App().Library(), nullptr);
     EXPECT_THROW(App().Managers(), Exception);
     EXPECT_EQ(Screen->GetFormCount(), 0);
+    // The application gets back the handle it had (none here), never the host's window
+    // that is gone: the next forms are made under it.
+    EXPECT_TRUE(Application->GetHandle() == 0 || IsWindow(Application->GetHandle()));
     Restart();
     EXPECT_TRUE(App().Started());
     EXPECT_NE(App().Library(), nullptr);

@@ -8,7 +8,6 @@
 // declares once it is registered and fetches the feedback. Closing the main window
 // closes every page through its own handlers.
 #include <algorithm>
-#include <iostream>
 
 #include "HostE2E.h"
 #include "Input.h"
@@ -62,6 +61,13 @@ protected:
         TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
         InjectClick(P.x, P.y);
     }
+    // Types a shareholder line into the line editor and saves it (the editor stays open).
+    static void TypeLine(TCustomForm* Editor, const String& Name, const String& Id, const String& Income) {
+        TypeIn(Editor, "edtName", Name);
+        TypeIn(Editor, "edtZZHM", Id);
+        TypeIn(Editor, "edtIncomes", Income);
+        ClickIn(Editor, "btnSave");
+    }
     static void TypeIn(TCustomForm* F, const char* Name, const String& Text) {
         ClickIn(F, Name);
         InjectKeyPress(VK_END);
@@ -111,18 +117,6 @@ protected:
         return Out;
     }
 
-    std::vector<Integer> SummaryStates() {
-        IntfPtr<IZDGXHLHZDeclareInfos> L;
-        Managers().Summary->LoadDeclareInfos(L, nullptr);
-        std::vector<Integer> Out;
-        for (Integer I = 0; L && I < L->GetCount(); ++I) {
-            IntfPtr<IInterface> P;
-            L->GetItem(I, P);
-            IntfPtr<IZDGXHLHZDeclareInfo> D;
-            if (Supports(P, D)) Out.push_back(D->GetState());
-        }
-        return Out;
-    }
     // The month's one declaration as "send-state declare-state state-text".
     String State() {
         IntfPtr<IZDGXHLDeclareInfos> L;
@@ -185,7 +179,6 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     // The report row, typed into the row editor: the company picked from the suggestions.
     TCustomForm* Report = OpenFunction("股息红利扣缴报告表");
     ASSERT_NE(Report, nullptr);
-    String Shown;
     WhenShown("edtCompanyName", [&](TCustomForm* Editor) {
         ClickIn(Editor, "edtCompanyName");
         InjectText("鹭江");
@@ -219,14 +212,8 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     ASSERT_NE(Details, nullptr);
     EXPECT_EQ(Details->GetCaption(), "上市公司股息红利所得股民明细编辑");
     WhenShown("edtIncomeWithTax", [&](TCustomForm* Editor) {
-        TypeIn(Editor, "edtName", "陈一");
-        TypeIn(Editor, "edtZZHM", kGoodId);
-        TypeIn(Editor, "edtIncomes", "60000");
-        ClickIn(Editor, "btnSave");
-        TypeIn(Editor, "edtName", "林二");
-        TypeIn(Editor, "edtZZHM", kBadId);
-        TypeIn(Editor, "edtIncomes", "20000");
-        ClickIn(Editor, "btnSave");
+        TypeLine(Editor, "陈一", kGoodId, "60000");
+        TypeLine(Editor, "林二", kBadId, "20000");
         ClickIn(Editor, "btnCancel");
     });
     Press(Details, "btn_Add");
@@ -301,10 +288,7 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     EXPECT_EQ(D[1].Title, "删除结果");
     EXPECT_NE(D[1].Text.find("共选择[1]条信息，其中[1]条成功删除。"), String::npos) << D[1].Text;
     WhenShown("edtIncomeWithTax", [&](TCustomForm* Editor) {
-        TypeIn(Editor, "edtName", "林二");
-        TypeIn(Editor, "edtZZHM", kMendedId);
-        TypeIn(Editor, "edtIncomes", "20000");
-        ClickIn(Editor, "btnSave");
+        TypeLine(Editor, "林二", kMendedId, "20000");
         ClickIn(Editor, "btnCancel");
     });
     Press(Details, "btn_Add");
@@ -367,13 +351,21 @@ TEST_F(MonthE2E, TheWholeMonthThroughTheMenu) {
     EXPECT_EQ(SummaryStates(), (std::vector<Integer>{3, 3}));
     Shot("month-summary");
 
-    // Closing the main window closes every page through its own handlers.
+    // Closing the main window closes every page through its own handlers: the details
+    // (view only now) close first and tell a report page that is closing too.
+    QueueAnswer(0);
+    Click(Frame()->GetFunction(2));
+    LetTimersRun();
+    ASSERT_NE(PageOf("上市公司股息红利所得股民明细编辑"), nullptr);
+    EXPECT_FALSE(FindControl(PageOf("上市公司股息红利所得股民明细编辑"), "btn_Add")->GetEnabled());
+    Dialogs();
     std::vector<TCustomForm*> Pages;
     for (int I = 0; I < Frame()->GetPageCount(); ++I) Pages.push_back(Frame()->GetPage(I));
-    EXPECT_EQ(Pages.size(), 4u);
+    EXPECT_EQ(Pages.size(), 5u);
     Frame()->Close();
     Pump();
     EXPECT_EQ(Frame()->GetPageCount(), 0);
+    WaitSeconds(2);  // no timer of a closed page may fire (ASan)
     for (TCustomForm* P : Pages)
         for (int I = 0; I < Screen->GetFormCount(); ++I) EXPECT_NE(Screen->GetForms(I), P);
 }

@@ -111,9 +111,8 @@ TEST_F(RegisterE2E, AddChooseRefreshAndExportThroughTheRealHost) {
     EXPECT_EQ(Companies[0]->GetNSRMC(), "上海甲实业股份有限公司黄浦分公司");
     EXPECT_EQ(RecCount(), "共1条记录");
 
-    // The authority keeps only the chosen registration and renames it (the refresh reads
-    // the id's first registration); 上市公司信息更新 of the ticked row fetches it.
-    App().Store().Exec("DELETE FROM bureau_registration WHERE legal_rep = '张三'");
+    // The authority renames the chosen registration; 上市公司信息更新 of the ticked row
+    // fetches that one, not the id's other registration.
     App().Store().Exec("UPDATE bureau_registration SET nsrmc = '上海甲实业股份有限公司黄浦第二分公司' "
                        "WHERE legal_rep = '李四'");
     ClickAt(FindControl(Page, "vstMain"), 15, 36 + 18);  // the first row's check box

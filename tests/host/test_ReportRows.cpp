@@ -6,7 +6,7 @@
 
 #include "Clock.h"
 #include "ReportRows.h"
-#include "TaxRules.h"
+#include "Seed.h"
 
 namespace {
 
@@ -21,35 +21,8 @@ TEST(ReportRows, ThePeriodsRowsWithTheirCompanies) {
     THostServices S(O);
     EXPECT_TRUE(PeriodReportRows(S).empty());
 
-    TQYXXMgr& Reg = *S.Managers->Register;
-    TTaxMgr& Tax = *S.Managers->Tax;
-    IntfPtr<IZDGXHLQYXXItem> C;
-    Reg.NewItem(C);
-    C->SetNSRMC("某某股份有限公司");
-    C->SetSFHGT(true);
-    IntfPtr<IZDGXHLQYXXItems> Companies;
-    Reg.NewItems(Companies);
-    Companies->Add(C.get());
-    ASSERT_EQ(Reg.SaveObjects(Companies.get(), "SAVETYPE=INSERT;", nullptr), 0);
-
-    IntfPtr<IZDGXHLTaxSummaryItem> R;
-    Tax.NewSummaryItem(R);
-    R->SetCompany(C.get());
-    TAmounts A;
-    A.SRE = StrToCurr("1000");
-    ComputeTax(A);
-    R->SetSRE(A.SRE);
-    R->SetMSSD(A.MSSD);
-    R->SetZYKCJZE(A.ZYKCJZE);
-    R->SetKCJJCXMHJ(A.KCJJCXMHJ);
-    R->SetYNSSDE(A.YNSSDE);
-    R->SetSL(A.SL);
-    R->SetYNSE(A.YNSE);
-    R->SetSJYNSE(A.SJYNSE);
-    IntfPtr<IZDGXHLTaxSummaryItems> Rows;
-    Tax.NewSummaryItems(Rows);
-    Rows->Add(R.get());
-    ASSERT_EQ(Tax.SaveSummaries(Rows.get(), "SAVETYPE=INSERT;", nullptr), 0);
+    IntfPtr<IZDGXHLQYXXItem> C = seed::AddStockConnectCompany(S, "某某股份有限公司");
+    IntfPtr<IZDGXHLTaxSummaryItem> R = seed::AddRow(S, C.get(), {.Income = Currency(1000)});
 
     std::vector<TDetailRow> Offered = PeriodReportRows(S);
     ASSERT_EQ(Offered.size(), 1u);

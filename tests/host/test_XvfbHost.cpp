@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "Desktop.h"
 #include "Forms.h"
+#include "HostApp.h"
 #include "MainFrame.h"
 #include "ModuleLibHost.h"
-#include "Desktop.h"
 #include "TestKit.h"
 #include "XProbe.h"
 
@@ -112,7 +113,7 @@ struct TLayout {
 TLayout LayOut() {
     auto* Frame = New<Tfrm_MainFrame>(nullptr);
     Frame->SetBorderStyle(bsNone);
-    Frame->SetBounds(0, 0, 1024, 700);
+    Frame->SetBounds(0, 0, THostApp::ScreenWidth, THostApp::ScreenHeight);
     Frame->AddMenuTable();
     Application->ProcessMessages();
     TLayout L;
@@ -219,8 +220,8 @@ TEST(XvfbHost, TheHostInItsRealWindowTakesClicksAndTypedChineseThroughX) {
     Seen.Height = S.Height;
     for (uint32_t P : S.Pixels) Seen.Pixels.push_back(0xFF000000u | P);
     SaveSample("xvfb-host", Seen);
-    EXPECT_EQ(S.Width, 1024);
-    EXPECT_EQ(S.Height, 700);
+    EXPECT_EQ(S.Width, THostApp::ScreenWidth);
+    EXPECT_EQ(S.Height, THostApp::ScreenHeight);
 
     XProbeClose(Dpy);
     Stop(Host);

@@ -12,6 +12,7 @@
 #include "Clock.h"
 #include "HostServices.h"
 #include "Seed.h"
+#include "SysUtils.h"
 #include "TaxRules.h"
 #include "TaxpayerId.h"
 
@@ -19,8 +20,7 @@ inline const char* const kXiamen = "国家税务总局厦门市税务局";
 inline const char* const kShanghai = "国家税务总局上海市税务局";
 inline const char* const kStockConnect = "国家税务总局上海市税务局第三税务分局";
 
-// A valid unified credit code from its first 17 characters.
-inline String CreditCode(const String& First17) { return First17 + CreditCodeCheckChar(First17); }
+using seed::CreditCode;
 
 class HostData : public ::testing::Test {
 protected:
@@ -51,73 +51,26 @@ protected:
 
     template <class M>
     static String LastText(M& Mgr) {
-        IntfPtr<IResultInfo> R;
-        Mgr.GetLastResult(R);
-        String T;
-        R->GetText(T);
-        return T;
+        return seed::LastText(Mgr);
     }
 
     void Register(const String& Id, const String& Name, const String& Authority = kXiamen) {
-        seed::TRegistration R;
-        R.NSRSBH = Id;
-        R.NSRMC = Name;
-        R.ZGSWJGMC = Authority;
-        R.LegalRep = "张三";
-        seed::AddRegistration(Store(), R);
+        seed::AddRegistration(Store(), Id, Name, Authority);
     }
 
     // A company in the register, downloaded from its one registration.
     IntfPtr<IZDGXHLQYXXItem> Company(const String& Id, const String& Name, const String& Authority = kXiamen) {
-        Register(Id, Name, Authority);
-        EXPECT_EQ(Reg().Download(Id, 0, 0, nullptr), 0) << LastText(Reg());
-        return Find(Name);
+        return seed::AddCompany(*S, Id, Name, Authority);
     }
 
-    IntfPtr<IZDGXHLQYXXItem> StockConnectCompany(const String& Name) {
-        IntfPtr<IZDGXHLQYXXItem> C;
-        Reg().NewItem(C);
-        C->SetNSRMC(Name);
-        C->SetSFHGT(true);
-        IntfPtr<IZDGXHLQYXXItems> L;
-        Reg().NewItems(L);
-        L->Add(C.get());
-        EXPECT_EQ(Reg().SaveObjects(L.get(), "SAVETYPE=INSERT;", nullptr), 0) << LastText(Reg());
-        return C;
-    }
+    IntfPtr<IZDGXHLQYXXItem> StockConnectCompany(const String& Name) { return seed::AddStockConnectCompany(*S, Name); }
 
-    IntfPtr<IZDGXHLQYXXItem> Find(const String& Name) {
-        IntfPtr<IZDGXHLQYXXItems> L;
-        Reg().LoadObjects(L, nullptr, nullptr);
-        for (Integer I = 0; I < L->GetCount(); ++I) {
-            IntfPtr<IInterface> P;
-            L->GetItem(I, P);
-            IntfPtr<IZDGXHLQYXXItem> C;
-            if (Supports(P, C) && C->GetNSRMC() == Name) return C;
-        }
-        return nullptr;
-    }
+    IntfPtr<IZDGXHLQYXXItem> Find(const String& Name) { return seed::FindCompany(*S, Name); }
 
     // A new, unsaved row as the row editor fills it.
     IntfPtr<IZDGXHLTaxSummaryItem> NewRow(IZDGXHLQYXXItem* C, const char* Income, const char* Free = "0",
                                           const char* Donation = "0") {
-        IntfPtr<IZDGXHLTaxSummaryItem> R;
-        Tax().NewSummaryItem(R);
-        R->SetCompany(C);
-        TAmounts A;
-        A.SRE = StrToCurr(Income);
-        A.MSSD = StrToCurr(Free);
-        A.ZYKCJZE = StrToCurr(Donation);
-        ComputeTax(A);
-        R->SetSRE(A.SRE);
-        R->SetMSSD(A.MSSD);
-        R->SetZYKCJZE(A.ZYKCJZE);
-        R->SetKCJJCXMHJ(A.KCJJCXMHJ);
-        R->SetYNSSDE(A.YNSSDE);
-        R->SetSL(Currency(20));
-        R->SetYNSE(A.YNSE);
-        R->SetSJYNSE(A.SJYNSE);
-        return R;
+        return seed::NewRow(*S, C, {StrToCurr(Income), StrToCurr(Free), StrToCurr(Donation), ""});
     }
 
     template <class List, class Item>
@@ -135,28 +88,12 @@ protected:
     }
 
     IntfPtr<IZDGXHLTaxSummaryItem> Row(IZDGXHLQYXXItem* C, const char* Income, const char* Free = "0") {
-        auto R = NewRow(C, Income, Free);
-        EXPECT_EQ((Save<IZDGXHLTaxSummaryItems>(R.get(), "SAVETYPE=INSERT;")), 0) << LastText(Tax());
-        return R;
+        return seed::AddRow(*S, C, {StrToCurr(Income), StrToCurr(Free), Currency(), ""});
     }
 
     IntfPtr<IZDGXHLTaxDetailItem> NewLine(IZDGXHLTaxSummaryItem* Row, const char* Name, const char* Id,
                                           const char* Income, const char* Type = "201") {
-        IntfPtr<IZDGXHLTaxDetailItem> L;
-        Tax().NewDetailItem(L);
-        L->SetDeclareID(Row->GetDeclareID());
-        L->SetPeriod(Row->GetPeriod());
-        L->SetXM(Name);
-        L->SetZZLX(Type);
-        L->SetZZHM(Id);
-        TAmounts A;
-        A.SRE = StrToCurr(Income);
-        ComputeTax(A);
-        L->SetSRE(A.SRE);
-        L->SetYNSSDE(A.YNSSDE);
-        L->SetYNSE(A.YNSE);
-        L->SetSJYNSE(A.SJYNSE);
-        return L;
+        return seed::NewLine(*S, Row, Name, Id, StrToCurr(Income), Type);
     }
 
     // Every table's rows as one text, to compare before and after a failed operation.

@@ -18,6 +18,7 @@
 #include "Windows.h"
 #include "f_FrmZDGXHLSummaryEdit.h"
 #include "f_FrmZDGXHLSummaryInfo.h"
+#include "f_HostFrame.h"
 #include "f_ModuleUtils.h"
 
 using namespace fakes;
@@ -32,6 +33,16 @@ const char* const StockConnectName = "国家税务总局上海市税务局第三
 class TBrokenRow : public TFakeTaxSummaryItem {
 public:
     IntfPtr<IZDGXHLQYXXItem> GetCompany() override { throw Exception("连接已断开"); }
+};
+
+// As the host's write check: the folder and read-only files count, a lock held by
+// another program does not (that is what IsFileInUse tells).
+class THostWriteCheck : public TScriptedBaseFuncs {
+public:
+    bool CanWriteFile(const String& FileName) override {
+        Record("CanWriteFile " + FileName);
+        return RefusedFiles.count(FileName) == 0 && DirectoryExists(ExtractFilePath(FileName));
+    }
 };
 
 String ReadBytes(const String& Path) {
@@ -244,6 +255,61 @@ TEST_F(ReportPageTest, ColumnsHeaderAndButtonsForAnEmptyAndAFullPeriod) {
         EXPECT_EQ(Footer(5), Full ? "1,000.00" : "");
     }
     EXPECT_EQ(Tax->Count("LoadSummaries progress"), 2u);
+}
+
+TEST_F(ReportPageTest, TheCommandsAndSearchFieldsAsLaidOut) {
+    Open();
+    Page->SetSearchExpanded(true);
+    // A skin change touches the fonts again: the two 宋体 buttons keep theirs.
+    SendMessage(Page->GetHandle(), WM_SKINCHANGED, 0, 0);
+    struct TCase {
+        TControl* Control;
+        const char* Caption;  // buttons only
+        int Left, Top, Width, Height;
+        const char* Font;
+    } Cases[] = {
+        {Page->btn_Add, "添加", 12, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Modify, "修改", 88, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Del, "删除", 164, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Import, "导入▼", 240, -1, 65, 28, "微软雅黑"},
+        {Page->btn_Export, "导出", 314, -1, 67, 28, "微软雅黑"},
+        {Page->btn_Print, "打印", 390, -1, 67, 28, "微软雅黑"},
+        {Page->btnSearch, "收折查询条件", 466, -1, 111, 28, "宋体"},
+        {Page->btnDetailEdit, "明细编辑", 770, -1, 105, 28, "微软雅黑"},
+        {Page->btnQry, "查询", 568, 4, 66, 28, "宋体"},
+        {Page->edtZGSWJG, nullptr, 96, 8, 179, 19, "微软雅黑"},
+        {Page->VrelPanel1, nullptr, -1, -1, 22, 22, nullptr},
+        {Page->edtSSGSMC, nullptr, 388, 8, 175, 19, "微软雅黑"},
+        {Page->lbl_NY, nullptr, 8, 8, -1, -1, "微软雅黑"},
+        {Page->lblBBInfo, nullptr, 120, 11, -1, -1, "微软雅黑"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Control->GetName());
+        // -1: not laid down (a height that follows the font, a top that centres).
+        const int Got[4] = {C.Control->GetLeft(), C.Control->GetTop(), C.Control->GetWidth(), C.Control->GetHeight()};
+        const int Want[4] = {C.Left, C.Top, C.Width, C.Height};
+        for (int I = 0; I < 4; ++I) {
+            if (Want[I] >= 0) {
+                EXPECT_EQ(Got[I], Want[I]) << "left, top, width, height: " << I;
+            }
+        }
+        if (C.Font) {
+            EXPECT_EQ(C.Control->GetFont()->GetName(), C.Font);
+        }
+        if (auto* B = dynamic_cast<TModalSpeedButton*>(C.Control)) {
+            EXPECT_EQ(B->GetCaption(), C.Caption);
+            EXPECT_EQ(B->GetCursor(), crHandPoint);
+        }
+    }
+    EXPECT_EQ(Page->lbl_NY->GetFont()->GetHeight(), -19);
+    EXPECT_EQ(Page->lbl_NY->GetFont()->GetColor(), TColorValue(0x469DE6));
+    EXPECT_EQ(Page->lblBBInfo->GetFont()->GetHeight(), -14);
+    EXPECT_EQ(Page->pnl2->GetHeight(), 34);
+    EXPECT_EQ(Page->vrelpnlOperate->GetHeight(), 87);
+    EXPECT_EQ(Page->vrelpnlTool->GetHeight(), 40);
+    EXPECT_EQ(Page->pnl6->GetWidth(), 11);
+    EXPECT_EQ(Page->pnl7->GetWidth(), 11);
+    EXPECT_EQ(Page->lstSWJG->GetItemHeight(), 17);
 }
 
 TEST_F(ReportPageTest, CellTextsAndTotals) {
@@ -581,7 +647,11 @@ TEST_F(ReportPageTest, TheExportOpensThePageOnlyWhenTheMenuAllows) {
             EXPECT_EQ(Shown.back().Parent, 42);
             EXPECT_EQ(Shown.back().Params, "FUNC=ZDGXHL02;");
             EXPECT_EQ(Shown.back().Flag, 1);
-            EXPECT_NE(dynamic_cast<Tfrm_ZDGXHLDeclare*>(static_cast<TCustomForm*>(Shown.back().Form)), nullptr);
+            auto* Opened = dynamic_cast<Tfrm_ZDGXHLDeclare*>(static_cast<TCustomForm*>(Shown.back().Form));
+            ASSERT_NE(Opened, nullptr);
+            EXPECT_EQ(frm_ZDGXHLDeclare, Opened);
+            Opened->Free();
+            EXPECT_EQ(frm_ZDGXHLDeclare, nullptr);
         }
     }
     ShowZDGXHLDeclareInfo(static_cast<uintptr_t>(Application->GetHandle()), 0, nullptr);
@@ -695,6 +765,7 @@ TEST_F(ReportPageTest, TheSaveReportAfterContinuingIsShownByKind) {
 // Template download
 
 TEST_F(ReportPageTest, TemplateDownload) {
+    Access->Funcs = IntfPtr<TScriptedBaseFuncs>(New<THostWriteCheck>());
     Open();
     const String AppPath = Folder->Path + "/app/";
     Access->Settings->AppPath = AppPath;
@@ -720,6 +791,7 @@ TEST_F(ReportPageTest, TemplateDownload) {
         {"plain", "plain.xls", {Done}, "", ""},  // overwritten without a question
         {"held", "", {"\"held.xls\"文件正在被使用，请先关闭该文件，再进行本操作。"}, "held.xls", ""},
         {"refused", "", {}, "", "refused.xls"},
+        {"both", "", {}, "both.xls", "both.xls"},  // a refused target ends before the in-use question
     };
     WriteBytes(Folder->Path + "/plain.xls", "old");
     for (const TCase& C : Cases) {

@@ -175,6 +175,24 @@ TEST_F(TaxInfoTest, ParametersDecideWhetherAndHowThePageOpens) {
     EXPECT_EQ(Mgr->Count("LoadSummaries"), 5u);
 }
 
+TEST_F(TaxInfoTest, TextsAreNinePointUnlessTheLayoutSaysOtherwise) {
+    Tfrm_ZDGXHLTaxInfo* P = Open(Params("D1"));
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->GetFont()->GetSize(), 9);
+    int Checked = 0;
+    for (int I = 0; I < P->GetComponentCount(); ++I) {
+        auto* C = dynamic_cast<TControl*>(P->GetComponent(I));
+        if (!C || !(dynamic_cast<TCustomLabel*>(C) || dynamic_cast<TModalSpeedButton*>(C) ||
+                    dynamic_cast<TXPQuomaEdit*>(C) || dynamic_cast<TXPQuomarComboBox*>(C)))
+            continue;
+        SCOPED_TRACE(C->GetName());
+        const int Height = C == P->lbl_NY ? -19 : C == P->lblBBInfo ? -14 : -12;
+        EXPECT_EQ(C->GetFont()->GetHeight(), Height);
+        ++Checked;
+    }
+    EXPECT_EQ(Checked, 20);  // 8 labels, 9 buttons, 2 edits, the type box
+}
+
 TEST_F(TaxInfoTest, ButtonsFollowViewOnlyRowsAndTheHeaderRow) {
     Mgr->AddRow("D2");
     Mgr->AddLine("D2", "张三", "201", "110101199003070011", Currency(1));

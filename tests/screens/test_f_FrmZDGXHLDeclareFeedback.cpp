@@ -225,6 +225,26 @@ TEST_F(FeedbackPageTest, TheElevenCells) {
     EXPECT_TRUE(Logged);
 }
 
+// The list's two framed panels draw one grey line, not two: the pixel inside the
+// line is the spacer's or the list's white.
+TEST_F(FeedbackPageTest, TheListsFramesAreSingleGreyLines) {
+    Open(NewDeclareInfo(Accepted("SB201601000001", Pudong)));
+    DesktopImage Shot = CaptureDesktop();
+    auto At = [&](TControl* C, int X, int Y) {
+        TPoint P = C->GetParent()->ClientToScreen(TPoint(C->GetLeft() + X, C->GetTop() + Y));
+        return Shot.ColorAt(P.x, P.y);
+    };
+    const COLORREF Line = 0xE0E0E0, White = 0xFFFFFF;
+    for (TControl* Panel : {static_cast<TControl*>(Page->pnlMain), static_cast<TControl*>(Page->pnlVstArea)}) {
+        SCOPED_TRACE(Panel->GetName());
+        int Bottom = Panel->GetHeight() - 1, Mid = Panel->GetHeight() / 2;
+        EXPECT_EQ(At(Panel, 0, Mid), Line);
+        EXPECT_EQ(At(Panel, 1, Mid), White);
+        EXPECT_EQ(At(Panel, 20, Bottom), Line);
+        EXPECT_EQ(At(Panel, 20, Bottom - 1), White);
+    }
+}
+
 TEST_F(FeedbackPageTest, LoadsOnceAfterShowingAndShowsTheMonth) {
     Mgr->Declarations.push_back(IntfPtr<IZDGXHLDeclareInfo>(NewDeclareInfo(Unsent("", Pudong)).get()));
     Page = New<TfrmDeclareFeedback>(Application);

@@ -187,6 +187,20 @@ TEST_F(ChooserTest, TheBalloonShowsTheTextOfTheFirstSixColumnsAtTheCell) {
     D->Free();
 }
 
+TEST_F(ChooserTest, OnlyTheFirstFiveColumnsAreFixedAndTheyNeitherMoveNorResize) {
+    auto* D = Open(List.get());
+    TVirtualTreeColumns* Cols = D->vstQYXX->GetHeader()->GetColumns();
+    for (TColumnIndex C = 0; C < 10; ++C) {
+        SCOPED_TRACE("column " + IntToStr(C));
+        const TVTColumnOptions O = Cols->GetItem(C)->GetOptions();
+        const bool Fixed = C <= 4;
+        EXPECT_EQ(O.Contains(coFixed), Fixed);
+        EXPECT_EQ(O.Contains(coDraggable), !Fixed);
+        EXPECT_EQ(O.Contains(coResizable), !Fixed);
+    }
+    D->Free();
+}
+
 TEST_F(ChooserTest, TheFreeColumnsAreDraggedByTheirHeaderAndCellsKeepTheirColumn) {
     auto* D = Open(List.get());
     TVirtualTreeColumns* Cols = D->vstQYXX->GetHeader()->GetColumns();
