@@ -20,6 +20,8 @@
 #include <new>
 #include <random>
 
+#include "BenchHeap.h"
+#include "BenchUtil.h"
 #include "FakeScreenServices.h"
 #include "FakeTax.h"
 #include "Fakes.h"
@@ -30,30 +32,6 @@
 #include "Talvenor.h"
 #include "f_FrmZDGXHLTaxInfo.h"
 
-namespace {
-std::atomic<long long> GHeap{0};
-void Note(long long Delta) { GHeap += Delta; }
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC sees only new and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t N) {
-    void* P = std::malloc(N ? N : 1);
-    if (!P) throw std::bad_alloc();
-    Note(static_cast<long long>(malloc_usable_size(P)));
-    return P;
-}
-void* operator new[](std::size_t N) { return operator new(N); }
-void operator delete(void* P) noexcept {
-    if (!P) return;
-    Note(-static_cast<long long>(malloc_usable_size(P)));
-    std::free(P);
-}
-void operator delete[](void* P) noexcept { operator delete(P); }
-void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
-void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -183,26 +161,15 @@ void Fill(TBenchTaxMgr& Mgr) {
     Mgr.Row->DeclareID = "D1";
     Mgr.Stored.reserve(Lines);
     std::mt19937 Rng(2024);
-    static const char* const Chars[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
-                                        "马", "朱", "胡", "郭", "何", "林", "高", "罗", "明", "华", "伟", "芳"};
-    static const char* const Latin[] = {"Smith", "john", "Lee", "mary", "Wang", "chen", "BROWN", "li"};
     for (int I = 0; I < Lines; ++I) {
+        TBenchLine B = RandomLine(Rng, 24, 2);
         IntfPtr<TLine> L(New<TLine>());
-        if (Rng() % 20 == 0) {
-            L->XM = String(Latin[Rng() % 8]) + Latin[Rng() % 8];
-        } else {
-            int N = 2 + static_cast<int>(Rng() % 2);
-            for (int K = 0; K < N; ++K) L->XM += Chars[Rng() % 24];
-        }
-        L->ZZHM = "1101011980" + std::to_string(10000000 + Rng() % 89999999);
-        L->SRE = std::to_string(Rng() % 100000) + ".00";
-        L->YNSE = std::to_string(Rng() % 20000) + "." + std::to_string(10 + Rng() % 90);
+        L->XM = B.XM;
+        L->ZZHM = B.ZZHM;
+        L->SRE = B.Amount;
+        L->YNSE = B.Cents;
         Mgr.Stored.push_back(std::move(L));
     }
-}
-
-double Seconds(std::chrono::steady_clock::time_point A, std::chrono::steady_clock::time_point B) {
-    return std::chrono::duration<double>(B - A).count();
 }
 
 void BM_DetailsPageMillionLines(benchmark::State& State) {
@@ -224,12 +191,7 @@ void BM_DetailsPageMillionLines(benchmark::State& State) {
     // The baseline's keys: the names in GBK with a..z upper-cased.
     std::vector<std::string> Keys;
     Keys.reserve(Lines);
-    for (const auto& L : Mgr->Stored) {
-        std::string G = GbkEncodeLossy(L->XM);
-        for (char& C : G)
-            if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-        Keys.push_back(std::move(G));
-    }
+    for (const auto& L : Mgr->Stored) Keys.push_back(BaselineKey(L->XM));
     // What the page's list alone holds per line.
     long long ListBytes = 0;
     {
@@ -263,16 +225,11 @@ void BM_DetailsPageMillionLines(benchmark::State& State) {
         benchmark::DoNotOptimize(Bitmap->GetScanLine(0));
         if (Page->Grid->GetRows()->GetCount() != Lines) State.SkipWithError("the page did not load every line");
 
-        std::vector<std::string> Copy = Keys;
-        auto B0 = std::chrono::steady_clock::now();
-        std::stable_sort(Copy.begin(), Copy.end());
-        auto B1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Copy.data());
+        Base += StableSortSeconds(Keys);
 
         Load += Seconds(T0, T1);
         Paint += Seconds(T1, T2);
         Sort += Seconds(T2, T3);
-        Base += Seconds(B0, B1);
         State.SetIterationTime(Seconds(T0, T3));
         Page->Free();
         Application->ProcessMessages();

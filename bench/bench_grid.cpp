@@ -23,38 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchHeap.h"
+#include "BenchUtil.h"
 #include "Gbk.h"
 #include "Graphics.h"
 #include "f_CommonIntf.h"
 #include "f_VstGridView.h"
 
-// Heap accounting of everything made with new: current and peak bytes.
-namespace {
-std::atomic<long long> GHeap{0};
-std::atomic<long long> GPeak{0};
-void Note(long long Delta) {
-    long long Now = GHeap += Delta;
-    long long Peak = GPeak.load();
-    while (Now > Peak && !GPeak.compare_exchange_weak(Peak, Now)) {
-    }
-}
-}  // namespace
-
-void* operator new(std::size_t N) {
-    void* P = std::malloc(N ? N : 1);
-    if (!P) throw std::bad_alloc();
-    Note(static_cast<long long>(malloc_usable_size(P)));
-    return P;
-}
-void* operator new[](std::size_t N) { return operator new(N); }
-void operator delete(void* P) noexcept {
-    if (!P) return;
-    Note(-static_cast<long long>(malloc_usable_size(P)));
-    std::free(P);
-}
-void operator delete[](void* P) noexcept { operator delete(P); }
-void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
-void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }
 
 namespace {
 
@@ -84,22 +59,13 @@ const std::vector<IntfPtr<TLine>>& Lines() {
         std::vector<IntfPtr<TLine>> V;
         V.reserve(Rows);
         std::mt19937 Rng(2024);
-        static const char* const Chars[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
-                                            "马", "朱", "胡", "郭", "何", "林", "高", "罗", "明", "华", "伟", "芳",
-                                            "欧", "阳", "司", "上", "官", "娜", "静", "磊", "强", "军", "平", "丽"};
-        static const char* const Latin[] = {"Smith", "john", "Lee", "mary", "Wang", "chen", "BROWN", "li"};
         for (int I = 0; I < Rows; ++I) {
+            TBenchLine B = RandomLine(Rng, 36, 3);
             IntfPtr<TLine> L(New<TLine>());
-            if (Rng() % 20 == 0) {
-                L->XM = Latin[Rng() % 8];
-                L->XM += Latin[Rng() % 8];
-            } else {
-                int N = 2 + static_cast<int>(Rng() % 3);
-                for (int K = 0; K < N; ++K) L->XM += Chars[Rng() % 36];
-            }
-            L->ZZHM = "1101011980" + std::to_string(10000000 + Rng() % 89999999);
-            L->CGSL = std::to_string(Rng() % 100000) + ".00";
-            L->YKJSE = std::to_string(Rng() % 20000) + "." + std::to_string(10 + Rng() % 90);
+            L->XM = B.XM;
+            L->ZZHM = B.ZZHM;
+            L->CGSL = B.Amount;
+            L->YKJSE = B.Cents;
             V.push_back(std::move(L));
         }
         return V;
@@ -111,17 +77,8 @@ const std::vector<IntfPtr<TLine>>& Lines() {
 std::vector<std::string> BaselineKeys() {
     std::vector<std::string> K;
     K.reserve(Rows);
-    for (const auto& L : Lines()) {
-        std::string G = GbkEncodeLossy(L->XM);
-        for (char& C : G)
-            if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-        K.push_back(std::move(G));
-    }
+    for (const auto& L : Lines()) K.push_back(BaselineKey(L->XM));
     return K;
-}
-
-double Seconds(std::chrono::steady_clock::time_point A, std::chrono::steady_clock::time_point B) {
-    return std::chrono::duration<double>(B - A).count();
 }
 
 void BM_GridMillionShareholders(benchmark::State& State) {
@@ -185,16 +142,11 @@ void BM_GridMillionShareholders(benchmark::State& State) {
         auto T3 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Bitmap->GetScanLine(0));
 
-        std::vector<std::string> Copy = Keys;
-        auto B0 = std::chrono::steady_clock::now();
-        std::stable_sort(Copy.begin(), Copy.end());
-        auto B1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(Copy.data());
+        Base += StableSortSeconds(Keys);
 
         Load += Seconds(T0, T1);
         Sort += Seconds(T1, T2);
         Paint += Seconds(T2, T3);
-        Base += Seconds(B0, B1);
         State.SetIterationTime(Seconds(T0, T3));
         delete V;
         Panel->Free();

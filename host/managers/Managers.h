@@ -10,9 +10,11 @@
 #include <set>
 
 #include "BaseFuncs.h"
+#include "Format.h"
 #include "GlobalAccess.h"
 #include "HostInfos.h"
 #include "Records.h"
+#include "Sheets.h"
 #include "TaxAuthority.h"
 
 // What every manager reaches.
@@ -41,12 +43,53 @@ protected:
     String LastText() const { return FLast->Text(); }
     // Writes Text (GBK) into a new ".~tmp" report file and makes it the report (kind 2).
     void ReportFile(const String& Text);
-    // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
-    // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
     // Tells the host's progress display how far a long operation is (nil: nobody).
     static void Step(IProgress* Progress, const String& Text, Integer Position, Integer Max);
+    // Shows Text in the report viewer with "保存;关闭"; 保存 keeps it under
+    // <data folder>/prints. 0 done, -1 (with the report) when there is no viewer.
     Integer PrintPreview(const String& Title, const std::vector<String>& Header,
                          const std::vector<std::vector<String>>& Rows);
+
+    // Writes a row (RowOf) for each listed TIntf record as Sheet into the export's file
+    // and reports Done with the count and the file; -1 with the report otherwise.
+    template <class TIntf, class TRowOf>
+    Integer ExportRecords(IExportInfo* Info, const String& Sheet, const std::vector<String>& Header, const char* Done,
+                          TRowOf RowOf) {
+        auto* E = dynamic_cast<TExportInfo*>(Info);
+        if (!E || E->FileName().empty()) {
+            Report("导出参数无效。");
+            return -1;
+        }
+        try {
+            std::vector<std::vector<sheets::TOutCell>> Rows;
+            for (auto& I : ListItems<TIntf>(E->Items()))
+                if (I) Rows.push_back(RowOf(I.get()));
+            sheets::WriteWorkbook(E->FileName(), Sheet, Header, Rows);
+            Report(Format(Done, {static_cast<int>(Rows.size()), E->FileName()}));
+            return 0;
+        } catch (Exception& X) {
+            Report(X.Message);
+            return -1;
+        }
+    }
+    // Previews a line (CellsOf) for each listed TIntf record under Title.
+    template <class TIntf, class TCellsOf>
+    Integer PrintRecords(IPrintInfo* Info, const String& Title, const std::vector<String>& Header, TCellsOf CellsOf) {
+        auto* P = dynamic_cast<TPrintInfo*>(Info);
+        if (!P) {
+            Report("打印参数无效。");
+            return -1;
+        }
+        try {
+            std::vector<std::vector<String>> Rows;
+            for (auto& I : ListItems<TIntf>(P->Items()))
+                if (I) Rows.push_back(CellsOf(I.get()));
+            return PrintPreview(Title, Header, Rows);
+        } catch (Exception& X) {
+            Report(X.Message);
+            return -1;
+        }
+    }
 
     THostDataPtr FData;
     IntfPtr<TResultInfo> FLast;
@@ -182,6 +225,11 @@ public:
 private:
     IntfPtr<THZDeclareInfo> DeclFromRow(TStatement& S);
     void SaveDecl(const THZDeclData& D, Int64 Id);
+    // The declarations of Infos, each one this manager loaded; false (Refusal
+    // reported) at the first that is not.
+    bool OwnDecls(IZDGXHLHZDeclareInfos* Infos, const char* Refusal, std::vector<THZDeclareInfo*>& Own);
+    // Stores Next[I] for Own[I], all in one transaction.
+    void SaveDecls(const std::vector<THZDeclareInfo*>& Own, const std::vector<THZDeclData>& Next);
     String StateTextOf(const String& Period, const String& Authority);
 
     std::shared_ptr<TLiveMap<THZItem>> FLiveItems;

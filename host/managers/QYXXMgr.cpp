@@ -114,22 +114,15 @@ void TQYXXMgr::GetColumnDefs(IntfPtr<IQYXXColumnDefs>& Defs) {
 Integer TQYXXMgr::LoadObjects(IntfPtr<IZDGXHLQYXXItems>& Items, IZDGXHLQYXXCondition* Condition, IProgress*) {
     try {
         if (!Items) Items = New<TQYXXItems>();
-        String Sql = String(kCompanyColumns) + " WHERE 1 = 1";
-        std::vector<String> Values;
+        TQueryText Q{String(kCompanyColumns) + " WHERE 1 = 1", {}};
         if (Condition) {
             String A = Condition->GetZGSWJGMC(), N = Condition->GetSSGSMC();
-            if (!A.empty()) {
-                Sql += " AND zgswjgmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(A));
-            }
-            if (!N.empty()) {
-                Sql += " AND nsrmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(N));
-            }
+            if (!A.empty()) Q.Contains("zgswjgmc", A);
+            if (!N.empty()) Q.Contains("nsrmc", N);
         }
-        Sql += " ORDER BY zgswjgmc COLLATE GBK, nsrmc COLLATE GBK, id";
-        TStatement S(*FData->Store, Sql.c_str());
-        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+        Q.Sql += " ORDER BY zgswjgmc COLLATE GBK, nsrmc COLLATE GBK, id";
+        TStatement S(*FData->Store, Q.Sql.c_str());
+        Q.BindTo(S);
         std::vector<IntfPtr<TQYXXItem>> Found;
         while (S.Step()) Found.push_back(FromRow(S));
         Items->Clear();
@@ -428,41 +421,16 @@ std::vector<String> CompanyHeader() {
 }  // namespace
 
 Integer TQYXXMgr::ExportObjects(IExportInfo* Info, IProgress*) {
-    auto* E = dynamic_cast<TExportInfo*>(Info);
-    if (!E || E->FileName().empty()) {
-        Report("导出参数无效。");
-        return -1;
-    }
-    try {
-        std::vector<std::vector<sheets::TOutCell>> Rows;
-        for (auto& I : ListItems<IZDGXHLQYXXItem>(E->Items())) {
-            if (!I) continue;
-            std::vector<sheets::TOutCell> Row;
-            for (String& T : CompanyCells(I.get())) Row.push_back({sheets::TOutCell::TKind::Text, T, {}});
-            Rows.push_back(std::move(Row));
-        }
-        sheets::WriteWorkbook(E->FileName(), "上市公司信息", CompanyHeader(), Rows);
-        Report(Format("成功导出%d条上市公司信息到文件%s。", {static_cast<int>(Rows.size()), E->FileName()}));
-        return 0;
-    } catch (Exception& X) {
-        Report(X.Message);
-        return -1;
-    }
+    return ExportRecords<IZDGXHLQYXXItem>(Info, "上市公司信息", CompanyHeader(), "成功导出%d条上市公司信息到文件%s。",
+                                          [](IZDGXHLQYXXItem* I) {
+                                              std::vector<sheets::TOutCell> Row;
+                                              for (String& T : CompanyCells(I))
+                                                  Row.push_back({sheets::TOutCell::TKind::Text, T, {}});
+                                              return Row;
+                                          });
 }
 
 Integer TQYXXMgr::PrintObjects(IPrintInfo* Info, IProgress*) {
-    auto* P = dynamic_cast<TPrintInfo*>(Info);
-    if (!P) {
-        Report("打印参数无效。");
-        return -1;
-    }
-    try {
-        std::vector<std::vector<String>> Rows;
-        for (auto& I : ListItems<IZDGXHLQYXXItem>(P->Items()))
-            if (I) Rows.push_back(CompanyCells(I.get()));
-        return PrintPreview("上市公司信息登记表", CompanyHeader(), Rows);
-    } catch (Exception& X) {
-        Report(X.Message);
-        return -1;
-    }
+    return PrintRecords<IZDGXHLQYXXItem>(Info, "上市公司信息登记表", CompanyHeader(),
+                                         [](IZDGXHLQYXXItem* I) { return CompanyCells(I); });
 }

@@ -43,24 +43,17 @@ bool TTaxHZMgr::LoadItems(IntfPtr<IZDGXHLTaxHZItems>& Items, IZDGXHLQYXXConditio
     try {
         if (!Items) Items = New<THZItems>();
         String Period = FData->CurrentPeriod();
-        String Sql = String(kHZColumns) + " WHERE period = ?";
-        std::vector<String> Values{Period};
+        TQueryText Q{String(kHZColumns) + " WHERE period = ?", {Period}};
         String StateFilter;
         if (Condition) {
             String A = Condition->GetZGSWJGMC(), N = Condition->GetSSGSMC();
             StateFilter = Condition->GetSBZT();
-            if (!A.empty()) {
-                Sql += " AND zgswjgmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(A));
-            }
-            if (!N.empty()) {
-                Sql += " AND ssgsmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(N));
-            }
+            if (!A.empty()) Q.Contains("zgswjgmc", A);
+            if (!N.empty()) Q.Contains("ssgsmc", N);
         }
-        Sql += " ORDER BY id";
-        TStatement S(*FData->Store, Sql.c_str());
-        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+        Q.Sql += " ORDER BY id";
+        TStatement S(*FData->Store, Q.Sql.c_str());
+        Q.BindTo(S);
         std::vector<IntfPtr<THZItem>> Found;
         while (S.Step()) {
             Int64 Id = S.Int(0);
@@ -140,19 +133,12 @@ void TTaxHZMgr::SaveDecl(const THZDeclData& D, Int64 Id) {
 bool TTaxHZMgr::LoadDeclareInfos(IntfPtr<IZDGXHLHZDeclareInfos>& Infos, IZDGXHLQYXXCondition* Condition) {
     try {
         if (!Infos) Infos = New<THZDeclareInfos>();
-        String Sql = String(kHZDeclColumns) + " WHERE period = ?";
-        std::vector<String> Values{FData->CurrentPeriod()};
-        if (Condition && !Condition->GetZGSWJGMC().empty()) {
-            Sql += " AND zgswjgmc LIKE ? ESCAPE '\\'";
-            Values.push_back(LikeContains(Condition->GetZGSWJGMC()));
-        }
-        if (Condition && !Condition->GetSBZT().empty()) {
-            Sql += " AND state_text = ?";
-            Values.push_back(Condition->GetSBZT());
-        }
-        Sql += " ORDER BY zgswjgmc COLLATE GBK, id";
-        TStatement S(*FData->Store, Sql.c_str());
-        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+        TQueryText Q{String(kHZDeclColumns) + " WHERE period = ?", {FData->CurrentPeriod()}};
+        if (Condition && !Condition->GetZGSWJGMC().empty()) Q.Contains("zgswjgmc", Condition->GetZGSWJGMC());
+        if (Condition && !Condition->GetSBZT().empty()) Q.Equal("state_text", Condition->GetSBZT());
+        Q.Sql += " ORDER BY zgswjgmc COLLATE GBK, id";
+        TStatement S(*FData->Store, Q.Sql.c_str());
+        Q.BindTo(S);
         std::vector<IntfPtr<THZDeclareInfo>> Found;
         while (S.Step()) Found.push_back(DeclFromRow(S));
         Infos->Clear();
@@ -303,6 +289,24 @@ void TTaxHZMgr::FindDeclareInfo(IZDGXHLHZDeclareInfos* Infos, IZDGXHLTaxHZItem* 
     }
 }
 
+bool TTaxHZMgr::OwnDecls(IZDGXHLHZDeclareInfos* Infos, const char* Refusal, std::vector<THZDeclareInfo*>& Own) {
+    for (auto& I : ListItems<IZDGXHLHZDeclareInfo>(Infos)) {
+        auto* T = dynamic_cast<THZDeclareInfo*>(I.get());
+        if (!T || !T->BelongsTo(FLiveDecls.get()) || T->Id() == 0) {
+            Report(Refusal);
+            return false;
+        }
+        Own.push_back(T);
+    }
+    return true;
+}
+
+void TTaxHZMgr::SaveDecls(const std::vector<THZDeclareInfo*>& Own, const std::vector<THZDeclData>& Next) {
+    TStore::TTransaction Tx(*FData->Store);
+    for (size_t I = 0; I < Own.size(); ++I) SaveDecl(Next[I], Own[I]->Id());
+    Tx.Commit();
+}
+
 bool TTaxHZMgr::Declare(IZDGXHLHZDeclareInfos* Infos) {
     try {
         String Why;
@@ -311,14 +315,7 @@ bool TTaxHZMgr::Declare(IZDGXHLHZDeclareInfos* Infos) {
             return false;
         }
         std::vector<THZDeclareInfo*> Own;
-        for (auto& I : ListItems<IZDGXHLHZDeclareInfo>(Infos)) {
-            auto* T = dynamic_cast<THZDeclareInfo*>(I.get());
-            if (!T || !T->BelongsTo(FLiveDecls.get()) || T->Id() == 0) {
-                Report("只能申报由本管理器加载的申报表。");
-                return false;
-            }
-            Own.push_back(T);
-        }
+        if (!OwnDecls(Infos, "只能申报由本管理器加载的申报表。", Own)) return false;
         std::vector<THZDeclData> Next;
         String Text;
         for (auto* T : Own) {
@@ -342,11 +339,7 @@ bool TTaxHZMgr::Declare(IZDGXHLHZDeclareInfos* Infos) {
             if (!Refusal.empty()) Text += Refusal + "\r\n";
             Next.push_back(std::move(D));
         }
-        {
-            TStore::TTransaction Tx(*FData->Store);
-            for (size_t I = 0; I < Own.size(); ++I) SaveDecl(Next[I], Own[I]->Id());
-            Tx.Commit();
-        }
+        SaveDecls(Own, Next);
         for (size_t I = 0; I < Own.size(); ++I) {
             IntfPtr<IZDGXHLTaxAuthority> Keep = Own[I]->D.Authority;
             Own[I]->D = Next[I];
@@ -368,14 +361,7 @@ bool TTaxHZMgr::Feedback(IZDGXHLHZDeclareInfos* Infos, IProgress*) {
             return false;
         }
         std::vector<THZDeclareInfo*> Own;
-        for (auto& I : ListItems<IZDGXHLHZDeclareInfo>(Infos)) {
-            auto* T = dynamic_cast<THZDeclareInfo*>(I.get());
-            if (!T || !T->BelongsTo(FLiveDecls.get()) || T->Id() == 0) {
-                Report("只能处理由本管理器加载的申报表。");
-                return false;
-            }
-            Own.push_back(T);
-        }
+        if (!OwnDecls(Infos, "只能处理由本管理器加载的申报表。", Own)) return false;
         std::vector<THZDeclData> Next;
         String Text;
         for (auto* T : Own) {
@@ -386,11 +372,7 @@ bool TTaxHZMgr::Feedback(IZDGXHLHZDeclareInfos* Infos, IProgress*) {
             Text += "。\r\n";
             Next.push_back(std::move(D));
         }
-        {
-            TStore::TTransaction Tx(*FData->Store);
-            for (size_t I = 0; I < Own.size(); ++I) SaveDecl(Next[I], Own[I]->Id());
-            Tx.Commit();
-        }
+        SaveDecls(Own, Next);
         for (size_t I = 0; I < Own.size(); ++I) Own[I]->D = Next[I];
         if (Own.empty()) Text = "没有需要获取反馈的申报表。\r\n";
         Report(Text);

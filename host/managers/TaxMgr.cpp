@@ -173,29 +173,16 @@ void TTaxMgr::ApplyRows(const std::vector<TRowState>& Rows) {
 Integer TTaxMgr::LoadSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IZDGXHLQueryCondition* Condition, IProgress*) {
     try {
         if (!Items) Items = New<TTaxSummaryItems>();
-        String Sql = String(kRowColumns) + " WHERE 1 = 1";
-        std::vector<String> Values;
+        TQueryText Q{String(kRowColumns) + " WHERE 1 = 1", {}};
         if (auto* C = dynamic_cast<TQueryCondition*>(Condition)) {
-            if (C->Period && !C->Period->empty()) {
-                Sql += " AND r.period = ?";
-                Values.push_back(*C->Period);
-            }
-            if (C->DeclareID && !C->DeclareID->empty()) {
-                Sql += " AND r.declare_id = ?";
-                Values.push_back(*C->DeclareID);
-            }
-            if (C->ZGSWJGMC && !C->ZGSWJGMC->empty()) {
-                Sql += " AND c.zgswjgmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(*C->ZGSWJGMC));
-            }
-            if (C->Name && !C->Name->empty()) {
-                Sql += " AND c.nsrmc LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(*C->Name));
-            }
+            if (C->Period && !C->Period->empty()) Q.Equal("r.period", *C->Period);
+            if (C->DeclareID && !C->DeclareID->empty()) Q.Equal("r.declare_id", *C->DeclareID);
+            if (C->ZGSWJGMC && !C->ZGSWJGMC->empty()) Q.Contains("c.zgswjgmc", *C->ZGSWJGMC);
+            if (C->Name && !C->Name->empty()) Q.Contains("c.nsrmc", *C->Name);
         }
-        Sql += " ORDER BY r.id";
-        TStatement S(*FData->Store, Sql.c_str());
-        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+        Q.Sql += " ORDER BY r.id";
+        TStatement S(*FData->Store, Q.Sql.c_str());
+        Q.BindTo(S);
         std::vector<IntfPtr<TTaxSummaryItem>> Found;
         while (S.Step()) Found.push_back(RowFromStatement(S));
         Items->Clear();
@@ -212,33 +199,17 @@ Integer TTaxMgr::LoadDetails(IntfPtr<IZDGXHLTaxDetailItems>& Items, IZDGXHLQuery
                              IProgress* Progress) {
     try {
         if (!Items) Items = New<TTaxDetailItems>();
-        String Sql = String(kLineColumns) + " WHERE 1 = 1";
-        std::vector<String> Values;
+        TQueryText Q{String(kLineColumns) + " WHERE 1 = 1", {}};
         if (auto* C = dynamic_cast<TQueryCondition*>(Condition)) {
-            if (C->DeclareID) {
-                Sql += " AND r.declare_id = ?";
-                Values.push_back(*C->DeclareID);
-            }
-            if (C->Period && !C->Period->empty()) {
-                Sql += " AND r.period = ?";
-                Values.push_back(*C->Period);
-            }
-            if (C->Name && !C->Name->empty()) {
-                Sql += " AND d.xm LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(*C->Name));
-            }
-            if (C->ZZLX && !C->ZZLX->empty()) {
-                Sql += " AND d.zzlx = ?";
-                Values.push_back(*C->ZZLX);
-            }
-            if (C->ZZHM && !C->ZZHM->empty()) {
-                Sql += " AND d.zzhm LIKE ? ESCAPE '\\'";
-                Values.push_back(LikeContains(*C->ZZHM));
-            }
+            if (C->DeclareID) Q.Equal("r.declare_id", *C->DeclareID);
+            if (C->Period && !C->Period->empty()) Q.Equal("r.period", *C->Period);
+            if (C->Name && !C->Name->empty()) Q.Contains("d.xm", *C->Name);
+            if (C->ZZLX && !C->ZZLX->empty()) Q.Equal("d.zzlx", *C->ZZLX);
+            if (C->ZZHM && !C->ZZHM->empty()) Q.Contains("d.zzhm", *C->ZZHM);
         }
-        Sql += " ORDER BY d.id";
-        TStatement S(*FData->Store, Sql.c_str());
-        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+        Q.Sql += " ORDER BY d.id";
+        TStatement S(*FData->Store, Q.Sql.c_str());
+        Q.BindTo(S);
         IntfPtr<TTaxDetailItems> Found(New<TTaxDetailItems>());
         while (S.Step()) {
             Int64 Id = S.Int(0);

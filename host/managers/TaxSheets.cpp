@@ -169,50 +169,24 @@ Integer TTaxMgr::ImportSummaries(IntfPtr<IZDGXHLTaxSummaryItems>& Items, IImport
 }
 
 Integer TTaxMgr::ExportSummaries(IExportInfo* Info, IProgress*) {
-    auto* E = dynamic_cast<TExportInfo*>(Info);
-    if (!E || E->FileName().empty()) {
-        Report("导出参数无效。");
-        return -1;
-    }
-    try {
-        std::vector<std::vector<sheets::TOutCell>> Rows;
-        for (auto& R : ListItems<IZDGXHLTaxSummaryItem>(E->Items())) {
-            if (!R) continue;
-            std::vector<String> Cells = RowCells(R.get());
+    return ExportRecords<IZDGXHLTaxSummaryItem>(
+        Info, "扣缴报告表", Header(), "成功导出%d条扣缴报告表数据到文件%s。", [](IZDGXHLTaxSummaryItem* R) {
+            std::vector<String> Cells = RowCells(R);
             Currency Amounts[] = {R->GetSRE(), R->GetMSSD(), R->GetZYKCJZE(), R->GetYNSSDE()};
             std::vector<sheets::TOutCell> Row;
             for (int K = 0; K < 4; ++K) Row.push_back({sheets::TOutCell::TKind::Text, Cells[static_cast<size_t>(K)], {}});
             for (Currency A : Amounts) Row.push_back({sheets::TOutCell::TKind::Amount, String(), A});
             Row.push_back({sheets::TOutCell::TKind::Text, Cells[8], {}});
-            String Tax, Need;
+            String Need;
             R->GetTextByName("SJYNSE", Need);
             Row.push_back({sheets::TOutCell::TKind::Amount, String(), R->GetYNSE()});
             Row.push_back({sheets::TOutCell::TKind::Amount, String(), StrToCurr(Need)});
             Row.push_back({sheets::TOutCell::TKind::Text, R->GetRemark(), {}});
-            Rows.push_back(std::move(Row));
-        }
-        sheets::WriteWorkbook(E->FileName(), "扣缴报告表", Header(), Rows);
-        Report(Format("成功导出%d条扣缴报告表数据到文件%s。", {static_cast<int>(Rows.size()), E->FileName()}));
-        return 0;
-    } catch (Exception& X) {
-        Report(X.Message);
-        return -1;
-    }
+            return Row;
+        });
 }
 
 Integer TTaxMgr::PrintSummaries(IPrintInfo* Info, IProgress*) {
-    auto* P = dynamic_cast<TPrintInfo*>(Info);
-    if (!P) {
-        Report("打印参数无效。");
-        return -1;
-    }
-    try {
-        std::vector<std::vector<String>> Rows;
-        for (auto& R : ListItems<IZDGXHLTaxSummaryItem>(P->Items()))
-            if (R) Rows.push_back(RowCells(R.get()));
-        return PrintPreview("上市公司股息红利扣缴报告表", Header(), Rows);
-    } catch (Exception& X) {
-        Report(X.Message);
-        return -1;
-    }
+    return PrintRecords<IZDGXHLTaxSummaryItem>(Info, "上市公司股息红利扣缴报告表", Header(),
+                                               [](IZDGXHLTaxSummaryItem* R) { return RowCells(R); });
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Currency.h"
 #include "DateTime.h"
@@ -127,6 +128,25 @@ private:
 
 // LIKE pattern for "contains Text": %, _ and \ taken literally (used with ESCAPE '\').
 String LikeContains(const String& Text);
+
+// A query with conditions added as they apply, each value bound in the order it was
+// added. Columns are the code's own names, never input.
+struct TQueryText {
+    String Sql;
+    std::vector<String> Values;
+
+    void Equal(const char* Column, const String& Value) {
+        Sql += String(" AND ") + Column + " = ?";
+        Values.push_back(Value);
+    }
+    void Contains(const char* Column, const String& Value) {
+        Sql += String(" AND ") + Column + " LIKE ? ESCAPE '\\'";
+        Values.push_back(LikeContains(Value));
+    }
+    void BindTo(TStatement& S) const {
+        for (size_t I = 0; I < Values.size(); ++I) S.Bind(static_cast<int>(I + 1), Values[I]);
+    }
+};
 
 // TDateTime values are stored as REAL; a period is "YYYYMM".
 using TStorePtr = std::shared_ptr<TStore>;

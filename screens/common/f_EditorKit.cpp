@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "f_FormLayout.h"
 #include "f_PictureCatalogue.h"
+#include "f_UIIntf.h"
 
 namespace EditorKit {
 
@@ -103,6 +104,70 @@ void SetEditTextSilently(TXPQuomaEditEx* Edit, const String& Text) {
     Edit->OnChange = nullptr;
     auto Restore = Finally([&] { Edit->OnChange = Saved; });
     Edit->SetText(Text);
+}
+
+void SetEditsReadOnly(TComponent* Form, bool On) {
+    for (int I = 0; I < Form->GetComponentCount(); ++I)
+        if (auto* E = dynamic_cast<TXPQuomaEdit*>(Form->GetComponent(I))) E->SetReadOnly(On);
+    if (auto* B = dynamic_cast<TModalSpeedButton*>(Form->FindComponent("btnSave"))) B->SetEnabled(!On);
+}
+
+void RecalcFigures(TXPQuomaEdit* Incomes, TXPQuomaEdit* NoTax, TXPQuomaEdit* Donate, TXPQuomaEdit* Taxable,
+                   TXPQuomaEdit* TaxAmount, TAmount Rate) {
+    // The edits exist once the layout is read; their texts are set in that order.
+    if (!Incomes || !NoTax || !Donate || !Taxable || !TaxAmount) return;
+    TTaxFigures F = CalcAmountTax(EditAmount(Incomes), EditAmount(NoTax), EditAmount(Donate), Rate);
+    Taxable->SetText(FormatAmount(F.Taxable));
+    TaxAmount->SetText(FormatAmount(F.Tax));
+}
+
+String CheckIncomeFigures(TXPQuomaEdit* Incomes, TXPQuomaEdit* NoTax, TXPQuomaEdit* Donate, TWinControl*& Focus) {
+    const TAmount I = EditAmount(Incomes), N = EditAmount(NoTax), D = EditAmount(Donate);
+    auto Fail = [&](const char* Text, TWinControl* Control) {
+        Focus = Control;
+        return String(Text);
+    };
+    if (I == 0) return Fail("项目[收入额]不能等于零。", Incomes);
+    // The edits take no sign: negatives come from stored records.
+    if (I < 0) return Fail("项目[收入额]不能小于零。", Incomes);
+    if (N < 0) return Fail("项目[免税所得]不能小于零。", NoTax);
+    if (D < 0) return Fail("项目[准予扣除的捐赠额]不能小于零。", Donate);
+    if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", Incomes);
+    if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", NoTax);
+    if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", Donate);
+    return String();
+}
+
+TFigureValues ReadFigures(TXPQuomaEdit* Incomes, TXPQuomaEdit* NoTax, TXPQuomaEdit* Donate, TXPQuomaEdit* TaxRelief,
+                          TXPQuomaEdit* Taxable, TXPQuomaEdit* TaxAmount, TXPQuomaEdit* NeedTax) {
+    return {AmountToCurr(EditAmount(Incomes)), AmountToCurr(EditAmount(NoTax)),   AmountToCurr(EditAmount(Donate)),
+            AmountToCurr(EditAmount(TaxRelief)), AmountToCurr(EditAmount(Taxable)), AmountToCurr(EditAmount(TaxAmount)),
+            AmountToCurr(EditAmount(NeedTax))};
+}
+
+bool SaveOrClose(bool IsAdd, bool IsReadOnly, bool Closing, const TSaveSteps& Steps) {
+    // View only: nothing to compare, ask or write.
+    if (!IsAdd && IsReadOnly) return true;
+    IntfPtr<IUIService> UI = UIService();
+    if (Steps.Modified()) {
+        if (Closing && !(UI && UI->Confirm("您是否保存当前的修改？", String()))) return true;
+    } else {
+        if (Closing) return true;
+        if (!IsAdd) {
+            if (UI) UI->ShowMessage("修改成功。", String());
+            return true;
+        }
+    }
+    String Msg;
+    TWinControl* Focus = nullptr;
+    Steps.Check(Msg, Focus);
+    if (!Msg.empty()) {
+        if (UI) UI->ShowMessage(Msg, String());
+        FocusIfPossible(Focus);
+        return false;
+    }
+    // A refused save keeps the input and the dialog.
+    return Steps.Store();
 }
 
 String CheckGbkText(const String& Text, const String& Template, int MaxBytes, const String& LengthMessage) {

@@ -85,48 +85,10 @@ void Tfrm_ZDGXHLTaxEdit::ReadLayout() {
     edtZZHM = MakeEdit(this, pnBasicInfo, "edtZZHM", 358, 78, 131);
     edtZZHM->SetUnderlineOnly(true);
 
-    // Income and tax-free income.
-    SmoothImage2 = MakeSection(this, VrelMainData, "SmoothImage2", "lbl7", "bvl2", "section_income", "收入及免税", 120, 710);
-    lblIncomes = MakeLabel(this, VrelMainData, "lblIncomes", "收入额：", 198, 154,
-                           "填写上市公司为股民代扣代缴的股息红利所得收入额之和(含税)。");
-    edtIncomes = MakeAmountEdit(this, VrelMainData, "edtIncomes", 203, 154);
-    lblNoTax = MakeLabel(this, VrelMainData, "lblNoTax", "免税所得：", 540, 154, NoTaxHint);
-    edtNoTax = MakeAmountEdit(this, VrelMainData, "edtNoTax", 545, 154);
-    lblIncomesWithTax = MakeLabel(this, VrelMainData, "lblIncomesWithTax", "含税收入额：", 198, 189, "含税的收入金额。", true);
-    edtIncomeWithTax = MakeAmountEdit(this, VrelMainData, "edtIncomeWithTax", 203, 189);
-    MakeReadOnly(edtIncomeWithTax, true);
-
-    // Deductions.
-    SmoothImage5 = MakeSection(this, VrelMainData, "SmoothImage5", "Label1", "Bevel1", "section_deduction", "扣除及减除", 212, 710);
-    lblDonate = MakeLabel(this, VrelMainData, "lblDonate", "准予扣除的捐赠额：", 198, 239, DonateHint);
-    edtDonate = MakeAmountEdit(this, VrelMainData, "edtDonate", 203, 239);
-    lblTaxRelief = MakeLabel(this, VrelMainData, "lblTaxRelief", "扣除及减除项目合计：", 198, 270,
-                             "扣除及减除项目合计=准予扣除的捐赠额。", true);
-    edtTaxRelief = MakeAmountEdit(this, VrelMainData, "edtTaxRelief", 203, 270);
-    MakeReadOnly(edtTaxRelief, true);
-
-    // Tax.
-    img4 = MakeSection(this, VrelMainData, "img4", "Label4", "Bevel2", "section_tax", "税款计算", 300, 710);
-    lblTaxableIncome = MakeLabel(this, VrelMainData, "lblTaxableIncome", "应纳税所得额：", 198, 330,
-                                 "应纳税所得额=含税收入额-免税所得-扣除及减除项目合计。");
-    edtTaxableIncomes = MakeAmountEdit(this, VrelMainData, "edtTaxableIncomes", 203, 330);
-    MakeReadOnly(edtTaxableIncomes);
-    lblTaxRate = MakeLabel(this, VrelMainData, "lblTaxRate", "税率：", 555, 330, "适用税率20%。");
-    edtTaxRate = MakeAmountEdit(this, VrelMainData, "edtTaxRate", 560, 330);
-    edtTaxRate->SetEditType(etPercent);
-    edtTaxRate->SetText("20.00%");
-    MakeReadOnly(edtTaxRate);
-    lblTaxAmount = MakeLabel(this, VrelMainData, "lblTaxAmount", "应纳税额：", 198, 361, "应纳税额=应纳税所得额x适用税率。");
-    edtTaxAmount = MakeAmountEdit(this, VrelMainData, "edtTaxAmount", 203, 361);
-    MakeReadOnly(edtTaxAmount);
-    lblNeedTax = MakeLabel(this, VrelMainData, "lblNeedTax", "应扣缴税额：", 198, 393, "应扣缴税额=应纳税额。", true);
-    edtNeedTax = MakeAmountEdit(this, VrelMainData, "edtNeedTax", 203, 393);
-    MakeReadOnly(edtNeedTax, true);
-    lblRemark = MakeLabel(this, VrelMainData, "lblRemark", "备注：", 198, 424,
-                          "填写非本单位雇员、非本期收入及其他有关说明事项。");
-    edtRemark = MakeEdit(this, VrelMainData, "edtRemark", 203, 424, 496);
+    MakeFigureSections(this, VrelMainData,
+                       {710, 198, 540, 555, {120, 212, 300}, {154, 189, 239, 270, 330, 361, 393, 424}, 496}, SmoothImage5,
+                       "SmoothImage5");
     edtRemark->SetUnderlineOnly(true);
-    edtRemark->SetMaxLength(250);
 
     btnSave = MakeAt<TModalSpeedButton>(this, pnl_bottom, "btnSave", 524, 9, 81, 37);
     btnSave->SetCaption("保存");
@@ -176,11 +138,7 @@ void Tfrm_ZDGXHLTaxEdit::SetTitleAndMode() {
     }
 }
 
-void Tfrm_ZDGXHLTaxEdit::SetReadOnlyAll(bool On) {
-    for (int I = 0; I < GetComponentCount(); ++I)
-        if (auto* E = dynamic_cast<TXPQuomaEdit*>(GetComponent(I))) E->SetReadOnly(On);
-    if (auto* B = dynamic_cast<TModalSpeedButton*>(FindComponent("btnSave"))) B->SetEnabled(!On);
-}
+void Tfrm_ZDGXHLTaxEdit::SetReadOnlyAll(bool On) { SetEditsReadOnly(this, On); }
 
 void Tfrm_ZDGXHLTaxEdit::DataToUI() {
     if (!Item) return;
@@ -224,12 +182,9 @@ void Tfrm_ZDGXHLTaxEdit::edtDonateChange(TObject*) {
 void Tfrm_ZDGXHLTaxEdit::edtTaxAmountChange(TObject*) { edtNeedTax->SetText(edtTaxAmount->GetText()); }
 
 void Tfrm_ZDGXHLTaxEdit::Recalculate() {
-    if (!edtIncomes || !edtNoTax || !edtDonate || !edtTaxableIncomes || !edtTaxAmount) return;
     // The rate is read anew each time: the line's own, never changed here.
     const TAmount Rate = Item ? RateOfPercent(Item->GetSL()) : 0;
-    TTaxFigures F = CalcTax(EditAmount(edtIncomes), EditAmount(edtNoTax), EditAmount(edtDonate), Rate);
-    edtTaxableIncomes->SetText(FormatAmount(F.Taxable));
-    edtTaxAmount->SetText(FormatAmount(F.Tax));
+    RecalcFigures(edtIncomes, edtNoTax, edtDonate, edtTaxableIncomes, edtTaxAmount, Rate);
 }
 
 bool Tfrm_ZDGXHLTaxEdit::IsModified() {
@@ -332,15 +287,9 @@ void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
         if (Control) return Fail(Identity, Control);
         if (Notice && UI) UI->ShowMessage(Identity, String());
     }
-    const TAmount I = EditAmount(edtIncomes), N = EditAmount(edtNoTax), D = EditAmount(edtDonate);
-    if (I == 0) return Fail("项目[收入额]不能等于零。", edtIncomes);
-    // The edits take no sign: negatives come from stored lines.
-    if (I < 0) return Fail("项目[收入额]不能小于零。", edtIncomes);
-    if (N < 0) return Fail("项目[免税所得]不能小于零。", edtNoTax);
-    if (D < 0) return Fail("项目[准予扣除的捐赠额]不能小于零。", edtDonate);
-    if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
-    if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
-    if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
+    Msg = CheckIncomeFigures(edtIncomes, edtNoTax, edtDonate, Focus);
+    if (!Msg.empty()) return;
+    const TAmount D = EditAmount(edtDonate);
     // Only a rate far outside any percentage gives a tax that no line can hold: refused
     // here with a message rather than by a failing write.
     const TAmount T = EditAmount(edtTaxableIncomes);
@@ -352,35 +301,13 @@ void Tfrm_ZDGXHLTaxEdit::Validate(String& Msg, TWinControl*& Focus) {
 }
 
 bool Tfrm_ZDGXHLTaxEdit::TrySave(bool Closing) {
-    // View only: nothing to compare, ask or write.
-    if (!IsAdd && IsReadOnly) return true;
-    IntfPtr<IUIService> UI = UIService();
-    if (IsModified()) {
-        if (Closing && !(UI && UI->Confirm("您是否保存当前的修改？", String()))) return true;
-    } else {
-        if (Closing) return true;
-        if (!IsAdd) {
-            if (UI) UI->ShowMessage("修改成功。", String());
-            return true;
-        }
-    }
-    String Msg;
-    TWinControl* Focus = nullptr;
-    Validate(Msg, Focus);
-    if (!Msg.empty()) {
-        if (UI) UI->ShowMessage(Msg, String());
-        FocusIfPossible(Focus);
-        return false;
-    }
-    if (!SetUIToData()) return false;
-    bool Saved = false;
-    if (OnSave) {
-        OnSave(Item, Saved);
-        // A refused save keeps the input and the dialog.
-        if (!Saved) return false;
-    }
-    if (IsAdd) ClearInputs();
-    return true;
+    return SaveOrClose(IsAdd, IsReadOnly, Closing,
+                       {[this] { return IsModified(); }, [this](String& Msg, TWinControl*& Focus) { Validate(Msg, Focus); },
+                        [this] {
+                            if (!SetUIToData() || !HandToSave(OnSave, Item)) return false;
+                            if (IsAdd) ClearInputs();
+                            return true;
+                        }});
 }
 
 bool Tfrm_ZDGXHLTaxEdit::SetUIToData() {
@@ -394,20 +321,12 @@ bool Tfrm_ZDGXHLTaxEdit::SetUIToData() {
         if (!IsAdd && cbbZZLX->GetItemIndex() < 0) Code = Item->GetZZLX();
         // Every figure is converted before the first write: a line is never half-written
         // for want of range.
-        const Currency SRE = AmountToCurr(EditAmount(edtIncomes)), MSSD = AmountToCurr(EditAmount(edtNoTax)),
-                       ZYKCJZE = AmountToCurr(EditAmount(edtDonate)), KCJJCXMHJ = AmountToCurr(EditAmount(edtTaxRelief)),
-                       YNSSDE = AmountToCurr(EditAmount(edtTaxableIncomes)),
-                       YNSE = AmountToCurr(EditAmount(edtTaxAmount)), SJYNSE = AmountToCurr(EditAmount(edtNeedTax));
+        const TFigureValues Figures = ReadFigures(edtIncomes, edtNoTax, edtDonate, edtTaxRelief, edtTaxableIncomes,
+                                                  edtTaxAmount, edtNeedTax);
         Item->SetXM(Trim(edtName->GetText()));
         Item->SetZZLX(Code);
         Item->SetZZHM(Trim(edtZZHM->GetText()));
-        Item->SetSRE(SRE);
-        Item->SetMSSD(MSSD);
-        Item->SetZYKCJZE(ZYKCJZE);
-        Item->SetKCJJCXMHJ(KCJJCXMHJ);
-        Item->SetYNSSDE(YNSSDE);
-        Item->SetYNSE(YNSE);
-        Item->SetSJYNSE(SJYNSE);
+        WriteFigures(Item.get(), Figures, [] {});
         Item->SetRemark(Trim(edtRemark->GetText()));
         return true;
     } catch (Exception& E) {

@@ -78,47 +78,8 @@ void Tfrm_GXHLDeclareEdit::ReadLayout() {
     edtSFHGT = MakeEdit(this, pnBasicInfo, "edtSFHGT", 539, 105, 102);
     MakeReadOnly(edtSFHGT);
 
-    // Income and tax-free income.
-    SmoothImage2 = MakeSection(this, VrelMainData, "SmoothImage2", "lbl7", "bvl2", "section_income", "收入及免税", 132, 650);
-    lblIncomes = MakeLabel(this, VrelMainData, "lblIncomes", "收入额：", 200, 160,
-                           "填写上市公司为股民代扣代缴的股息红利所得收入额之和(含税)。");
-    edtIncomes = MakeAmountEdit(this, VrelMainData, "edtIncomes", 205, 160);
-    lblNoTax = MakeLabel(this, VrelMainData, "lblNoTax", "免税所得：", 496, 160, NoTaxHint);
-    edtNoTax = MakeAmountEdit(this, VrelMainData, "edtNoTax", 501, 160);
-    lblIncomesWithTax = MakeLabel(this, VrelMainData, "lblIncomesWithTax", "含税收入额：", 200, 193, "含税的收入金额。", true);
-    edtIncomeWithTax = MakeAmountEdit(this, VrelMainData, "edtIncomeWithTax", 205, 193);
-    MakeReadOnly(edtIncomeWithTax, true);
-
-    // Deductions.
-    img3 = MakeSection(this, VrelMainData, "img3", "Label1", "Bevel1", "section_deduction", "扣除及减除", 222, 650);
-    lblDonate = MakeLabel(this, VrelMainData, "lblDonate", "准予扣除的捐赠额：", 200, 248, DonateHint);
-    edtDonate = MakeAmountEdit(this, VrelMainData, "edtDonate", 205, 248);
-    lblTaxRelief = MakeLabel(this, VrelMainData, "lblTaxRelief", "扣除及减除项目合计：", 200, 283,
-                             "扣除及减除项目合计=准予扣除的捐赠额。", true);
-    edtTaxRelief = MakeAmountEdit(this, VrelMainData, "edtTaxRelief", 205, 283);
-    MakeReadOnly(edtTaxRelief, true);
-
-    // Tax.
-    img4 = MakeSection(this, VrelMainData, "img4", "Label4", "Bevel2", "section_tax", "税款计算", 310, 650);
-    lblTaxableIncome = MakeLabel(this, VrelMainData, "lblTaxableIncome", "应纳税所得额：", 200, 337,
-                                 "应纳税所得额=含税收入额-免税所得-扣除及减除项目合计。");
-    edtTaxableIncomes = MakeAmountEdit(this, VrelMainData, "edtTaxableIncomes", 205, 337);
-    MakeReadOnly(edtTaxableIncomes);
-    lblTaxRate = MakeLabel(this, VrelMainData, "lblTaxRate", "税率：", 496, 337, "适用税率20%。");
-    edtTaxRate = MakeAmountEdit(this, VrelMainData, "edtTaxRate", 501, 337);
-    edtTaxRate->SetEditType(etPercent);
-    edtTaxRate->SetText("20.00%");
-    MakeReadOnly(edtTaxRate);
-    lblTaxAmount = MakeLabel(this, VrelMainData, "lblTaxAmount", "应纳税额：", 200, 367, "应纳税额=应纳税所得额x适用税率。");
-    edtTaxAmount = MakeAmountEdit(this, VrelMainData, "edtTaxAmount", 205, 367);
-    MakeReadOnly(edtTaxAmount);
-    lblNeedTax = MakeLabel(this, VrelMainData, "lblNeedTax", "应扣缴税额：", 200, 398, "应扣缴税额=应纳税额。", true);
-    edtNeedTax = MakeAmountEdit(this, VrelMainData, "edtNeedTax", 205, 398);
-    MakeReadOnly(edtNeedTax, true);
-    lblRemark = MakeLabel(this, VrelMainData, "lblRemark", "备注：", 200, 428,
-                          "填写非本单位雇员、非本期收入及其他有关说明事项。");
-    edtRemark = MakeEdit(this, VrelMainData, "edtRemark", 205, 428, 434);
-    edtRemark->SetMaxLength(250);
+    MakeFigureSections(this, VrelMainData,
+                       {650, 200, 496, 496, {132, 222, 310}, {160, 193, 248, 283, 337, 367, 398, 428}, 434}, img3, "img3");
 
     // The suggestions, shown under the name edit while the user types.
     pnlListBox = MakeAt<TVrelPanel>(this, VrelMainData, "pnlListBox", 205, 67, 224, 120);
@@ -195,11 +156,7 @@ void Tfrm_GXHLDeclareEdit::InitTitle() {
     if (IsReadOnly) SetReadOnlyMode(true);
 }
 
-void Tfrm_GXHLDeclareEdit::SetReadOnlyMode(bool On) {
-    for (int I = 0; I < GetComponentCount(); ++I)
-        if (auto* E = dynamic_cast<TXPQuomaEdit*>(GetComponent(I))) E->SetReadOnly(On);
-    if (auto* B = dynamic_cast<TModalSpeedButton*>(FindComponent("btnSave"))) B->SetEnabled(!On);
-}
+void Tfrm_GXHLDeclareEdit::SetReadOnlyMode(bool On) { SetEditsReadOnly(this, On); }
 
 void Tfrm_GXHLDeclareEdit::SetDataToUI() {
     if (!Item) return;
@@ -244,11 +201,7 @@ void Tfrm_GXHLDeclareEdit::edtDonateChange(TObject*) {
 void Tfrm_GXHLDeclareEdit::edtTaxAmountChange(TObject*) { edtNeedTax->SetText(edtTaxAmount->GetText()); }
 
 void Tfrm_GXHLDeclareEdit::Recalculate() {
-    // The three edits exist once the layout is read; their texts are set in that order.
-    if (!edtIncomes || !edtNoTax || !edtDonate || !edtTaxableIncomes || !edtTaxAmount) return;
-    TTaxFigures F = CalcTax(EditAmount(edtIncomes), EditAmount(edtNoTax), EditAmount(edtDonate), RowRate);
-    edtTaxableIncomes->SetText(FormatAmount(F.Taxable));
-    edtTaxAmount->SetText(FormatAmount(F.Tax));
+    RecalcFigures(edtIncomes, edtNoTax, edtDonate, edtTaxableIncomes, edtTaxAmount, RowRate);
 }
 
 bool Tfrm_GXHLDeclareEdit::IsModified() {
@@ -274,15 +227,8 @@ void Tfrm_GXHLDeclareEdit::CheckInput(String& Msg, TWinControl*& Focus) {
     Focus = nullptr;
     if (IsAdd && (SameText(Trim(edtCompanyName->GetText()), CompanyPrompt) || !Picked || !Company))
         return Fail("上市公司信息不全，系统不能进行保存，请检查！", edtCompanyName);
-    const TAmount I = EditAmount(edtIncomes), N = EditAmount(edtNoTax), D = EditAmount(edtDonate);
-    if (I == 0) return Fail("项目[收入额]不能等于零。", edtIncomes);
-    // The edits take no sign: negatives come from stored rows.
-    if (I < 0) return Fail("项目[收入额]不能小于零。", edtIncomes);
-    if (N < 0) return Fail("项目[免税所得]不能小于零。", edtNoTax);
-    if (D < 0) return Fail("项目[准予扣除的捐赠额]不能小于零。", edtDonate);
-    if (I > MaxDeclaredAmount) return Fail("项目[收入额]超过最大范围，请检查。", edtIncomes);
-    if (I < N) return Fail("项目[免税所得]不能大于项目[收入额]。", edtNoTax);
-    if (D > I) return Fail("项目[准予扣除的捐赠额]不能大于项目[收入额]。", edtDonate);
+    Msg = CheckIncomeFigures(edtIncomes, edtNoTax, edtDonate, Focus);
+    if (!Msg.empty()) return;
     const TAmount Taxable = EditAmount(edtTaxableIncomes), Tax = EditAmount(edtTaxAmount);
     if (Taxable > MaxDeclaredAmount) return Fail("项目[应纳税所得额]超过最大范围，请检查。", edtTaxableIncomes);
     if (Taxable < Tax) return Fail("项目[应纳税额]不能大于项目[应纳税所得额]。", edtDonate);
@@ -295,38 +241,17 @@ void Tfrm_GXHLDeclareEdit::CheckInput(String& Msg, TWinControl*& Focus) {
 }
 
 bool Tfrm_GXHLDeclareEdit::SaveOrClose(bool Closing) {
-    // View only: nothing to compare, ask or write.
-    if (!IsAdd && IsReadOnly) return true;
-    IntfPtr<IUIService> UI = UIService();
-    if (IsModified()) {
-        if (Closing && !(UI && UI->Confirm("您是否保存当前的修改？", String()))) return true;
-    } else {
-        if (Closing) return true;
-        if (!IsAdd) {
-            if (UI) UI->ShowMessage("修改成功。", String());
-            return true;
-        }
-    }
-    String Msg;
-    TWinControl* Focus = nullptr;
-    CheckInput(Msg, Focus);
-    if (!Msg.empty()) {
-        if (UI) UI->ShowMessage(Msg, String());
-        FocusIfPossible(Focus);
-        return false;
-    }
-    if (!SetUIToData()) return false;
-    bool Saved = false;
-    if (OnSave) {
-        OnSave(Item, Saved);
-        // A refused save keeps the input and the dialog.
-        if (!Saved) return false;
-    }
-    if (IsAdd) {
-        Picked = false;
-        ClearForNextEntry();
-    }
-    return true;
+    return EditorKit::SaveOrClose(IsAdd, IsReadOnly, Closing,
+                                  {[this] { return IsModified(); },
+                                   [this](String& Msg, TWinControl*& Focus) { CheckInput(Msg, Focus); },
+                                   [this] {
+                                       if (!SetUIToData() || !HandToSave(OnSave, Item)) return false;
+                                       if (IsAdd) {
+                                           Picked = false;
+                                           ClearForNextEntry();
+                                       }
+                                       return true;
+                                   }});
 }
 
 bool Tfrm_GXHLDeclareEdit::SetUIToData() {
@@ -336,19 +261,10 @@ bool Tfrm_GXHLDeclareEdit::SetUIToData() {
         if (!Item) throw Exception("没有要写入的申报数据");
         // Every figure is converted before the first write: a row is never half-written
         // for want of range.
-        const Currency SRE = AmountToCurr(EditAmount(edtIncomes)), MSSD = AmountToCurr(EditAmount(edtNoTax)),
-                       ZYKCJZE = AmountToCurr(EditAmount(edtDonate)), KCJJCXMHJ = AmountToCurr(EditAmount(edtTaxRelief)),
-                       YNSSDE = AmountToCurr(EditAmount(edtTaxableIncomes)),
-                       YNSE = AmountToCurr(EditAmount(edtTaxAmount)), SJYNSE = AmountToCurr(EditAmount(edtNeedTax));
+        const TFigureValues Figures = ReadFigures(edtIncomes, edtNoTax, edtDonate, edtTaxRelief, edtTaxableIncomes,
+                                                  edtTaxAmount, edtNeedTax);
         if (IsAdd) Item->SetCompany(Company.get());
-        Item->SetSRE(SRE);
-        Item->SetMSSD(MSSD);
-        Item->SetZYKCJZE(ZYKCJZE);
-        Item->SetKCJJCXMHJ(KCJJCXMHJ);
-        Item->SetYNSSDE(YNSSDE);
-        Item->SetSL(Currency(20));
-        Item->SetYNSE(YNSE);
-        Item->SetSJYNSE(SJYNSE);
+        WriteFigures(Item.get(), Figures, [this] { Item->SetSL(Currency(20)); });
         Item->SetRemark(Trim(edtRemark->GetText()));
         return true;
     } catch (Exception& E) {

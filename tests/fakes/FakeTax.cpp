@@ -1,5 +1,7 @@
 #include "FakeTax.h"
 
+#include <utility>
+
 #include "Format.h"
 #include "Classes.h"
 #include "SysUtils.h"
@@ -9,6 +11,15 @@ namespace fakes {
 namespace {
 String Money(Currency V) { return FormatCurr("0.0000", V); }
 IInterface* AsIntf(IZDGXHLQYXXItem* Item) { return static_cast<IInterface*>(Item); }
+
+using TFigure = std::pair<const char*, Currency>;
+// The figure named Key as "0.00", empty for no figure of the table.
+template <size_t N>
+String FigureText(const String& Key, const TFigure (&Figures)[N]) {
+    for (const TFigure& F : Figures)
+        if (Key == F.first) return FormatCurr("0.00", F.second);
+    return String();
+}
 }  // namespace
 
 void TFakeQYXXItem::GetTextByName(const String& Key, String& Text) {
@@ -89,64 +100,25 @@ void TFieldLog::Set(const String& Name, const String& Value) {
     if (Name == RaiseOn) throw Exception(RaiseMessage);
 }
 
+void TFieldLog::Store(const char* Name, String& Field, const String& V) {
+    Set(Name, V);
+    Field = V;
+}
+
+void TFieldLog::Store(const char* Name, Currency& Field, Currency V) {
+    Set(Name, Money(V));
+    Field = V;
+}
+
 void TFakeTaxSummaryItem::GetTextByName(const String& Key, String& Text) {
-    if (Key == "SRE")
-        Text = FormatCurr("0.00", SRE);
-    else if (Key == "MSSD")
-        Text = FormatCurr("0.00", MSSD);
-    else if (Key == "ZYKCJZE")
-        Text = FormatCurr("0.00", ZYKCJZE);
-    else if (Key == "YNSSDE")
-        Text = FormatCurr("0.00", YNSSDE);
-    else if (Key == "YNSE")
-        Text = FormatCurr("0.00", YNSE);
-    else if (Key == "SJYNSE")
-        Text = FormatCurr("0.00", SJYNSE);
-    else if (Key == "SL")
-        Text = FormatCurr("0.00", SL);
-    else
-        Text.clear();
+    const TFigure Figures[] = {{"SRE", SRE},   {"MSSD", MSSD}, {"ZYKCJZE", ZYKCJZE}, {"YNSSDE", YNSSDE},
+                               {"YNSE", YNSE}, {"SJYNSE", SJYNSE}, {"SL", SL}};
+    Text = FigureText(Key, Figures);
 }
 
 void TFakeTaxSummaryItem::SetCompany(IZDGXHLQYXXItem* Value) {
     Set("SetCompany", Value ? Value->GetNSRMC() : String("nil"));
     Company = Value;
-}
-void TFakeTaxSummaryItem::SetSRE(Currency V) {
-    Set("SetSRE", Money(V));
-    SRE = V;
-}
-void TFakeTaxSummaryItem::SetMSSD(Currency V) {
-    Set("SetMSSD", Money(V));
-    MSSD = V;
-}
-void TFakeTaxSummaryItem::SetZYKCJZE(Currency V) {
-    Set("SetZYKCJZE", Money(V));
-    ZYKCJZE = V;
-}
-void TFakeTaxSummaryItem::SetYNSSDE(Currency V) {
-    Set("SetYNSSDE", Money(V));
-    YNSSDE = V;
-}
-void TFakeTaxSummaryItem::SetSL(Currency V) {
-    Set("SetSL", Money(V));
-    SL = V;
-}
-void TFakeTaxSummaryItem::SetYNSE(Currency V) {
-    Set("SetYNSE", Money(V));
-    YNSE = V;
-}
-void TFakeTaxSummaryItem::SetRemark(const String& V) {
-    Set("SetRemark", V);
-    Remark = V;
-}
-void TFakeTaxSummaryItem::SetKCJJCXMHJ(Currency V) {
-    Set("SetKCJJCXMHJ", Money(V));
-    KCJJCXMHJ = V;
-}
-void TFakeTaxSummaryItem::SetSJYNSE(Currency V) {
-    Set("SetSJYNSE", Money(V));
-    SJYNSE = V;
 }
 
 // ---------------------------------------------------------------------------
@@ -158,62 +130,13 @@ void TFakeTaxDetailItem::GetTextByName(const String& Key, String& Text) {
         Text = ZZLX;
     else if (Key == "ZZHM")
         Text = ZZHM;
-    else if (Key == "SRE")
-        Text = FormatCurr("0.00", SRE);
-    else if (Key == "MSSD")
-        Text = FormatCurr("0.00", MSSD);
-    else if (Key == "ZYKCJZE")
-        Text = FormatCurr("0.00", ZYKCJZE);
-    else if (Key == "KCJJCXMHJ")
-        Text = FormatCurr("0.00", KCJJCXMHJ);
-    else if (Key == "YNSSDE")
-        Text = FormatCurr("0.00", YNSSDE);
-    else if (Key == "SL")
-        Text = FormatCurr("0.00", SL);
-    else if (Key == "YNSE")
-        Text = FormatCurr("0.00", YNSE);
-    else if (Key == "SJYNSE")
-        Text = FormatCurr("0.00", SJYNSE);
-    else
-        Text.clear();
+    else {
+        const TFigure Figures[] = {{"SRE", SRE},       {"MSSD", MSSD}, {"ZYKCJZE", ZYKCJZE}, {"KCJJCXMHJ", KCJJCXMHJ},
+                                   {"YNSSDE", YNSSDE}, {"SL", SL},     {"YNSE", YNSE},       {"SJYNSE", SJYNSE}};
+        Text = FigureText(Key, Figures);
+    }
 }
 
-void TFakeTaxDetailItem::SetXM(const String& V) {
-    Set("SetXM", V);
-    XM = V;
-}
-void TFakeTaxDetailItem::SetZZLX(const String& V) {
-    Set("SetZZLX", V);
-    ZZLX = V;
-}
-void TFakeTaxDetailItem::SetZZHM(const String& V) {
-    Set("SetZZHM", V);
-    ZZHM = V;
-}
-void TFakeTaxDetailItem::SetPeriod(const String& V) {
-    Set("SetPeriod", V);
-    Period = V;
-}
-void TFakeTaxDetailItem::SetSRE(Currency V) {
-    Set("SetSRE", Money(V));
-    SRE = V;
-}
-void TFakeTaxDetailItem::SetMSSD(Currency V) {
-    Set("SetMSSD", Money(V));
-    MSSD = V;
-}
-void TFakeTaxDetailItem::SetZYKCJZE(Currency V) {
-    Set("SetZYKCJZE", Money(V));
-    ZYKCJZE = V;
-}
-void TFakeTaxDetailItem::SetRemark(const String& V) {
-    Set("SetRemark", V);
-    Remark = V;
-}
-void TFakeTaxDetailItem::SetDeclareID(const String& V) {
-    Set("SetDeclareID", V);
-    DeclareID = V;
-}
 void TFakeTaxDetailItem::SetPeriodStart(TDateTime V) {
     Set("SetPeriodStart", FloatToStr(V));
     PeriodStart = V;
@@ -221,22 +144,6 @@ void TFakeTaxDetailItem::SetPeriodStart(TDateTime V) {
 void TFakeTaxDetailItem::SetPeriodEnd(TDateTime V) {
     Set("SetPeriodEnd", FloatToStr(V));
     PeriodEnd = V;
-}
-void TFakeTaxDetailItem::SetKCJJCXMHJ(Currency V) {
-    Set("SetKCJJCXMHJ", Money(V));
-    KCJJCXMHJ = V;
-}
-void TFakeTaxDetailItem::SetYNSSDE(Currency V) {
-    Set("SetYNSSDE", Money(V));
-    YNSSDE = V;
-}
-void TFakeTaxDetailItem::SetYNSE(Currency V) {
-    Set("SetYNSE", Money(V));
-    YNSE = V;
-}
-void TFakeTaxDetailItem::SetSJYNSE(Currency V) {
-    Set("SetSJYNSE", Money(V));
-    SJYNSE = V;
 }
 
 // ---------------------------------------------------------------------------

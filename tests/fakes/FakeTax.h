@@ -79,6 +79,9 @@ struct TFieldLog : TCallLog {
     // The setters in order, with their values.
     std::vector<String> Setters() const;
     void Set(const String& Name, const String& Value);
+    // A setter: recorded, raising when scripted to (the field then keeps its value).
+    void Store(const char* Name, String& Field, const String& V);
+    void Store(const char* Name, Currency& Field, Currency V);
 };
 
 class TFakeTaxSummaryItem : public TInterfacedObjectT<IZDGXHLTaxSummaryItem>, public TFieldLog {
@@ -93,25 +96,25 @@ public:
     IntfPtr<IZDGXHLQYXXItem> GetCompany() override { return Company; }
     void SetCompany(IZDGXHLQYXXItem* Value) override;
     Currency GetSRE() override { return SRE; }
-    void SetSRE(Currency V) override;
+    void SetSRE(Currency V) override { Store("SetSRE", SRE, V); }
     Currency GetMSSD() override { return MSSD; }
-    void SetMSSD(Currency V) override;
+    void SetMSSD(Currency V) override { Store("SetMSSD", MSSD, V); }
     Currency GetZYKCJZE() override { return ZYKCJZE; }
-    void SetZYKCJZE(Currency V) override;
+    void SetZYKCJZE(Currency V) override { Store("SetZYKCJZE", ZYKCJZE, V); }
     Currency GetYNSSDE() override { return YNSSDE; }
-    void SetYNSSDE(Currency V) override;
+    void SetYNSSDE(Currency V) override { Store("SetYNSSDE", YNSSDE, V); }
     Currency GetSL() override { return SL; }
-    void SetSL(Currency V) override;
+    void SetSL(Currency V) override { Store("SetSL", SL, V); }
     Currency GetYNSE() override { return YNSE; }
-    void SetYNSE(Currency V) override;
+    void SetYNSE(Currency V) override { Store("SetYNSE", YNSE, V); }
     String GetRemark() override { return Remark; }
-    void SetRemark(const String& V) override;
+    void SetRemark(const String& V) override { Store("SetRemark", Remark, V); }
     String GetDeclareID() override { return DeclareID; }
     String GetDeclareInfoKey() override { return DeclareInfoKey; }
     String GetPeriod() override { return Period; }
     bool GetHasDetails() override { return HasDetails; }
-    void SetKCJJCXMHJ(Currency V) override;
-    void SetSJYNSE(Currency V) override;
+    void SetKCJJCXMHJ(Currency V) override { Store("SetKCJJCXMHJ", KCJJCXMHJ, V); }
+    void SetSJYNSE(Currency V) override { Store("SetSJYNSE", SJYNSE, V); }
 };
 
 class TFakeTaxDetailItem : public TInterfacedObjectT<IZDGXHLTaxDetailItem>, public TFieldLog {
@@ -123,29 +126,29 @@ public:
     void GetTextByName(const String& Key, String& Text) override;
     void SetTextByName(const String&, const String&) override {}
     String GetXM() override { return XM; }
-    void SetXM(const String& V) override;
+    void SetXM(const String& V) override { Store("SetXM", XM, V); }
     String GetZZLX() override { return ZZLX; }
-    void SetZZLX(const String& V) override;
+    void SetZZLX(const String& V) override { Store("SetZZLX", ZZLX, V); }
     String GetZZHM() override { return ZZHM; }
-    void SetZZHM(const String& V) override;
+    void SetZZHM(const String& V) override { Store("SetZZHM", ZZHM, V); }
     String GetPeriod() override { return Period; }
-    void SetPeriod(const String& V) override;
+    void SetPeriod(const String& V) override { Store("SetPeriod", Period, V); }
     Currency GetSRE() override { return SRE; }
-    void SetSRE(Currency V) override;
+    void SetSRE(Currency V) override { Store("SetSRE", SRE, V); }
     Currency GetMSSD() override { return MSSD; }
-    void SetMSSD(Currency V) override;
+    void SetMSSD(Currency V) override { Store("SetMSSD", MSSD, V); }
     Currency GetZYKCJZE() override { return ZYKCJZE; }
-    void SetZYKCJZE(Currency V) override;
+    void SetZYKCJZE(Currency V) override { Store("SetZYKCJZE", ZYKCJZE, V); }
     String GetRemark() override { return Remark; }
-    void SetRemark(const String& V) override;
+    void SetRemark(const String& V) override { Store("SetRemark", Remark, V); }
     Currency GetSL() override { return SL; }
-    void SetDeclareID(const String& V) override;
+    void SetDeclareID(const String& V) override { Store("SetDeclareID", DeclareID, V); }
     void SetPeriodStart(TDateTime V) override;
     void SetPeriodEnd(TDateTime V) override;
-    void SetKCJJCXMHJ(Currency V) override;
-    void SetYNSSDE(Currency V) override;
-    void SetYNSE(Currency V) override;
-    void SetSJYNSE(Currency V) override;
+    void SetKCJJCXMHJ(Currency V) override { Store("SetKCJJCXMHJ", KCJJCXMHJ, V); }
+    void SetYNSSDE(Currency V) override { Store("SetYNSSDE", YNSSDE, V); }
+    void SetYNSE(Currency V) override { Store("SetYNSE", YNSE, V); }
+    void SetSJYNSE(Currency V) override { Store("SetSJYNSE", SJYNSE, V); }
 };
 
 // Certificate types as (code, name) pairs; exact lookups, unknown: empty.

@@ -1,7 +1,11 @@
 // Shared fixture of the two editors' tests: the screen fixture with the manual clock,
 // the register manager and the code dictionary registered as the host's services,
-// application exceptions collected, and every form a test leaves freed.
+// application exceptions collected, and every form a test leaves freed; and, over it,
+// the record the editor is opened on with the saves its OnSave answered.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "Clock.h"
 #include "FakeTax.h"
@@ -55,4 +59,76 @@ protected:
     IntfPtr<fakes::TFakeCodeDict> Dict;
     TApplicationBase* App = nullptr;
     std::vector<String> Reported;
+};
+
+// TFake is the recording record (as TIntf) an editor TForm is opened on.
+template <class TForm, class TFake, class TIntf>
+class RecordEditorTest : public EditorTest {
+protected:
+    using TSaveEvent = decltype(std::declval<TForm&>().OnSave);
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        Record = IntfPtr<TFake>(New<TFake>());
+    }
+    void TearDown() override {
+        Record = nullptr;
+        EditorTest::TearDown();
+    }
+    TForm* Open(bool IsAdd, bool ReadOnly = false, bool WithSave = true) {
+        auto* D = New<TForm>(nullptr);
+        D->IsAdd = IsAdd;
+        D->IsReadOnly = ReadOnly;
+        D->Item = Record;
+        if (WithSave)
+            D->OnSave = TSaveEvent([this](IntfPtr<TIntf>& It, bool& Saved) {
+                EXPECT_FALSE(Saved);
+                Saves.push_back(It.get());
+                Saved = SaveAnswer;
+                // The page gives back a blank record after an insert.
+                if (Saved && GiveBlank) It = IntfPtr<TIntf>(New<TFake>());
+            });
+        D->Show();
+        Pump();
+        return D;
+    }
+    enum TAct { Save, Cancel, TitleClose };
+    // Presses Act's button with Answer queued for the question; the messages shown
+    // before are dropped.
+    void Press(TForm* D, TAct Act, bool Answer) {
+        UI().ConfirmAnswers = {Answer};
+        TakeMessages();
+        if (Act == Save)
+            D->btnSave->Click();
+        else if (Act == Cancel)
+            D->btnCancel->OnClick(D->btnCancel);
+        else
+            D->sbtn_Close->OnClick(D->sbtn_Close);
+    }
+    // The question (when Asks) and then Message (when given) were shown, nothing else.
+    void ExpectShown(bool Asks, const char* Message) {
+        std::vector<String> Expected;
+        if (Asks) Expected.push_back("您是否保存当前的修改？");
+        if (Message) Expected.push_back(Message);
+        EXPECT_EQ(TakeMessages(), Expected);
+    }
+    // Save is refused with Message alone, Focus takes the focus, nothing is written.
+    void ExpectSaveRefused(TForm* D, const String& Message, const String& Focus) {
+        TakeMessages();
+        D->btnSave->Click();
+        EXPECT_EQ(TakeMessages(), std::vector<String>{Message});
+        EXPECT_EQ(FocusedName(), Focus);
+        EXPECT_TRUE(Record->Setters().empty());
+        EXPECT_TRUE(Saves.empty());
+    }
+    static void Type(TForm* D, const char* I, const char* N, const char* Don) {
+        D->edtIncomes->SetText(I);
+        D->edtNoTax->SetText(N);
+        D->edtDonate->SetText(Don);
+    }
+
+    IntfPtr<TFake> Record;
+    std::vector<TIntf*> Saves;
+    bool SaveAnswer = true;
+    bool GiveBlank = false;
 };

@@ -14,17 +14,12 @@ namespace {
 
 using fakes::TFakeTaxSummaryItem;
 
-class SummaryEditTest : public EditorTest {
+class SummaryEditTest : public RecordEditorTest<Tfrm_GXHLDeclareEdit, TFakeTaxSummaryItem, IZDGXHLTaxSummaryItem> {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
+        RecordEditorTest::SetUp();
         Register->Add("91310000000000001X", "ABC 上海实业股份有限公司", "上海市税务局", false);
         Register->Add("91110000000000002Y", "北京科技股份有限公司", "北京市税务局", true);
-        Row = IntfPtr<TFakeTaxSummaryItem>(New<TFakeTaxSummaryItem>());
-    }
-    void TearDown() override {
-        Row = nullptr;
-        EditorTest::TearDown();
     }
     // A row of the register's first company with stored figures (modify mode).
     void StoreRow(const char* I, const char* N, const char* D, const char* Remark = "") {
@@ -37,38 +32,12 @@ protected:
         Row->YNSE = AmountToCurr(ParseAmountText(FormatAmount(F.Tax)));
         Row->Remark = Remark;
     }
-    Tfrm_GXHLDeclareEdit* Open(bool IsAdd, bool ReadOnly = false, bool WithSave = true) {
-        auto* D = New<Tfrm_GXHLDeclareEdit>(nullptr);
-        D->IsAdd = IsAdd;
-        D->IsReadOnly = ReadOnly;
-        D->Item = Row;
-        if (WithSave)
-            D->OnSave = TSaveDeclareItemEvent([this](IntfPtr<IZDGXHLTaxSummaryItem>& It, bool& Saved) {
-                EXPECT_FALSE(Saved);
-                Saves.push_back(It.get());
-                Saved = SaveAnswer;
-                // The page gives back a blank row after an insert.
-                if (Saved && GiveBlank) It = IntfPtr<IZDGXHLTaxSummaryItem>(New<TFakeTaxSummaryItem>());
-            });
-        D->Show();
-        Pump();
-        return D;
-    }
     void Pick(Tfrm_GXHLDeclareEdit* D, int Line) {
         D->edtCompanyName->SetFocus();
         D->lstNsr->SetItemIndex(Line);
         D->lstNsrDblClick(D->lstNsr);
     }
-    static void Type(Tfrm_GXHLDeclareEdit* D, const char* I, const char* N, const char* Don) {
-        D->edtIncomes->SetText(I);
-        D->edtNoTax->SetText(N);
-        D->edtDonate->SetText(Don);
-    }
-
-    IntfPtr<TFakeTaxSummaryItem> Row;
-    std::vector<IZDGXHLTaxSummaryItem*> Saves;
-    bool SaveAnswer = true;
-    bool GiveBlank = false;
+    IntfPtr<TFakeTaxSummaryItem>& Row = Record;
 };
 
 }  // namespace
@@ -190,12 +159,7 @@ TEST_F(SummaryEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {
         if (C.TypeOver) D->edtCompanyName->SetText("别的公司");
         if (C.I) Type(D, C.I, C.N, C.Don);
         D->edtRemark->SetText(C.Remark);
-        TakeMessages();
-        D->btnSave->Click();
-        EXPECT_EQ(TakeMessages(), std::vector<String>{C.Message});
-        EXPECT_EQ(FocusedName(), C.Focus);
-        EXPECT_TRUE(Row->Setters().empty());
-        EXPECT_TRUE(Saves.empty());
+        ExpectSaveRefused(D, C.Message, C.Focus);
         D->Free();
     }
     // A stored remark past 250 bytes (the edit limits only typing).
@@ -270,7 +234,6 @@ TEST_F(SummaryEditTest, AddModeClearsOnlyAfterTheCallerSavedAndInsertsAgain) {
 }
 
 TEST_F(SummaryEditTest, SaveAndCloseMatrix) {
-    enum TAct { Save, Cancel, TitleClose };
     struct TCase {
         const char* Name;
         bool IsAdd, ReadOnly;
@@ -309,18 +272,8 @@ TEST_F(SummaryEditTest, SaveAndCloseMatrix) {
             // View-only edits take no typing; code may still set them.
             D->edtIncomes->SetText(std::strcmp(C.Name, "modify invalid title yes") == 0 ? "0" : "250");
         }
-        UI().ConfirmAnswers = {C.Answer};
-        TakeMessages();
-        if (C.Act == Save)
-            D->btnSave->Click();
-        else if (C.Act == Cancel)
-            D->btnCancel->OnClick(D->btnCancel);
-        else
-            D->sbtn_Close->OnClick(D->sbtn_Close);
-        std::vector<String> Expected;
-        if (C.Asks) Expected.push_back("您是否保存当前的修改？");
-        if (C.Message) Expected.push_back(C.Message);
-        EXPECT_EQ(TakeMessages(), Expected);
+        Press(D, C.Act, C.Answer);
+        ExpectShown(C.Asks, C.Message);
         EXPECT_EQ(!Row->Setters().empty(), C.Writes);
         EXPECT_EQ(Saves.size(), C.Writes ? 1u : 0u);
         EXPECT_EQ(D->GetModalResult() == mrCancel, C.Closes);

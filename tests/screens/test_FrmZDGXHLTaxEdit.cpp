@@ -29,16 +29,8 @@ String Repeat(const String& S, int N) {
     return Out;
 }
 
-class TaxEditTest : public EditorTest {
+class TaxEditTest : public RecordEditorTest<Tfrm_ZDGXHLTaxEdit, TFakeTaxDetailItem, IZDGXHLTaxDetailItem> {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        Line = IntfPtr<TFakeTaxDetailItem>(New<TFakeTaxDetailItem>());
-    }
-    void TearDown() override {
-        Line = nullptr;
-        EditorTest::TearDown();
-    }
     void StoreLine(const char* I, const char* N, const char* D, const char* Remark = "") {
         Line->XM = "张三";
         Line->ZZLX = "201";
@@ -48,37 +40,12 @@ protected:
         Line->ZYKCJZE = StrToCurr(D);
         Line->Remark = Remark;
     }
-    Tfrm_ZDGXHLTaxEdit* Open(bool IsAdd, bool ReadOnly = false, bool WithSave = true) {
-        auto* D = New<Tfrm_ZDGXHLTaxEdit>(nullptr);
-        D->IsAdd = IsAdd;
-        D->IsReadOnly = ReadOnly;
-        D->Item = Line;
-        if (WithSave)
-            D->OnSave = TSaveTaxItemEvent([this](IntfPtr<IZDGXHLTaxDetailItem>& It, bool& Saved) {
-                EXPECT_FALSE(Saved);
-                Saves.push_back(It.get());
-                Saved = SaveAnswer;
-                if (Saved && GiveBlank) It = IntfPtr<IZDGXHLTaxDetailItem>(New<TFakeTaxDetailItem>());
-            });
-        D->Show();
-        Pump();
-        return D;
-    }
     static void Identity(Tfrm_ZDGXHLTaxEdit* D, const String& Name, int Type, const String& Number) {
         D->edtName->SetText(Name);
         D->cbbZZLX->SetItemIndex(Type);
         D->edtZZHM->SetText(Number);
     }
-    static void Type(Tfrm_ZDGXHLTaxEdit* D, const char* I, const char* N, const char* Don) {
-        D->edtIncomes->SetText(I);
-        D->edtNoTax->SetText(N);
-        D->edtDonate->SetText(Don);
-    }
-
-    IntfPtr<TFakeTaxDetailItem> Line;
-    std::vector<IZDGXHLTaxDetailItem*> Saves;
-    bool SaveAnswer = true;
-    bool GiveBlank = false;
+    IntfPtr<TFakeTaxDetailItem>& Line = Record;
 };
 
 }  // namespace
@@ -227,12 +194,7 @@ TEST_F(TaxEditTest, ChecksRefuseInTheirOrderWithTheirFocusAndWriteNothing) {
         } else {
             D->edtRemark->SetText("new");
         }
-        TakeMessages();
-        D->btnSave->Click();
-        EXPECT_EQ(TakeMessages(), std::vector<String>{C.Message});
-        EXPECT_EQ(FocusedName(), C.Focus);
-        EXPECT_TRUE(Line->Setters().empty());
-        EXPECT_TRUE(Saves.empty());
+        ExpectSaveRefused(D, C.Message, C.Focus);
         D->Free();
     }
 }
@@ -361,7 +323,6 @@ TEST_F(TaxEditTest, AModifiedLineOfAnUnknownTypeKeepsItsCode) {
 }
 
 TEST_F(TaxEditTest, SaveAndCloseMatrix) {
-    enum TAct { Save, Cancel, TitleClose };
     struct TCase {
         const char* Name;
         bool IsAdd, ReadOnly;
@@ -401,18 +362,8 @@ TEST_F(TaxEditTest, SaveAndCloseMatrix) {
         });
         if (C.IsAdd && C.Income) Identity(D, "赵六", 3, "Q1");
         if (C.Income) D->edtIncomes->SetText(C.Income);
-        UI().ConfirmAnswers = {C.Answer};
-        TakeMessages();
-        if (C.Act == Save)
-            D->btnSave->Click();
-        else if (C.Act == Cancel)
-            D->btnCancel->OnClick(D->btnCancel);
-        else
-            D->sbtn_Close->OnClick(D->sbtn_Close);
-        std::vector<String> Expected;
-        if (C.Asks) Expected.push_back("您是否保存当前的修改？");
-        if (C.Message) Expected.push_back(C.Message);
-        EXPECT_EQ(TakeMessages(), Expected);
+        Press(D, C.Act, C.Answer);
+        ExpectShown(C.Asks, C.Message);
         EXPECT_EQ(!Line->Setters().empty(), C.Writes);
         EXPECT_EQ(Saves.size(), C.Writes ? 1u : 0u);
         // The title bar closes through the form's close, the button through the modal result.
