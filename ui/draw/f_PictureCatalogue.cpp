@@ -56,6 +56,13 @@ public:
             g.DrawPath(pen, p);
         });
     }
+    // Corners joined in order; Fill closes the figure, Polyline leaves it open.
+    void Fill(std::initializer_list<TGPPointF> Corners, RGBc C) {
+        Path([&](TGPGraphicsPath& p) { AddLines(p, Corners, true); }, C);
+    }
+    void Polyline(std::initializer_list<TGPPointF> Corners, RGBc C, float Width) {
+        Stroke([&](TGPGraphicsPath& p) { AddLines(p, Corners, false); }, C, Width);
+    }
     void Line(float x1, float y1, float x2, float y2, RGBc C, float Width) {
         Stroke([&](TGPGraphicsPath& p) { p.AddLine(x1, y1, x2, y2); }, C, Width);
     }
@@ -97,6 +104,15 @@ public:
             cv->TextOut(Cx - sz.cx / 2, Cy - sz.cy / 2, S);
             cv->GetBrush()->SetStyle(bsSolid);
         }
+    }
+
+    static void AddLines(TGPGraphicsPath& p, std::initializer_list<TGPPointF> Corners, bool Close) {
+        const TGPPointF* prev = nullptr;
+        for (const TGPPointF& pt : Corners) {
+            if (prev) p.AddLine(prev->X, prev->Y, pt.X, pt.Y);
+            prev = &pt;
+        }
+        if (Close) p.CloseFigure();
     }
 
     static void AddRoundRect(TGPGraphicsPath& p, float x, float y, float w, float h, float r) {
@@ -175,12 +191,7 @@ void Chevron(Canvas2& C, float cx, float cy, float s, int Dir, RGBc Col, float W
         m = {cx - d, cy};
         b = {cx + d, cy + s};
     }
-    C.Stroke(
-        [&](TGPGraphicsPath& p) {
-            p.AddLine(a.X, a.Y, m.X, m.Y);
-            p.AddLine(m.X, m.Y, b.X, b.Y);
-        },
-        Col, W);
+    C.Polyline({a, m, b}, Col, W);
 }
 
 void Magnifier(Canvas2& C, float x, float y, float r, RGBc Col, float W) {
@@ -337,13 +348,7 @@ void SearchToggle(TPNGObject* Png, bool Open) {
 
 void DropdownArrow(TPNGObject* Png) {
     Canvas2 c(20, 20);
-    c.Path(
-        [](TGPGraphicsPath& p) {
-            p.AddLine(5.5f, 8, 14.5f, 8);
-            p.AddLine(14.5f, 8, 10, 13);
-            p.CloseFigure();
-        },
-        kInk);
+    c.Fill({{5.5f, 8}, {14.5f, 8}, {10, 13}}, kInk);
     c.ToPng(Png);
 }
 
@@ -457,69 +462,29 @@ void CommandGlyph(TPNGObject* Png, TCommandGlyph G) {
     Canvas2 c(16, 16);
     switch (G) {
         case TCommandGlyph::Send:
-            c.Path(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(1.5f, 7.5f, 14.5f, 1.5f);
-                    p.AddLine(14.5f, 1.5f, 10.5f, 14.5f);
-                    p.AddLine(10.5f, 14.5f, 7.5f, 9.0f);
-                    p.CloseFigure();
-                },
-                kBlue);
+            c.Fill({{1.5f, 7.5f}, {14.5f, 1.5f}, {10.5f, 14.5f}, {7.5f, 9.0f}}, kBlue);
             c.Line(7.5f, 9.0f, 14.5f, 1.5f, kWhite, 1.0f);
             break;
         case TCommandGlyph::Feedback:
-            c.Stroke(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(1.5f, 9.5f, 1.5f, 14.5f);
-                    p.AddLine(1.5f, 14.5f, 14.5f, 14.5f);
-                    p.AddLine(14.5f, 14.5f, 14.5f, 9.5f);
-                },
-                kBlue, 1.4f);
+            c.Polyline({{1.5f, 9.5f}, {1.5f, 14.5f}, {14.5f, 14.5f}, {14.5f, 9.5f}}, kBlue, 1.4f);
             c.Line(8, 1.5f, 8, 10, kBlue, 1.6f);
             c.Line(4.5f, 7, 8, 10.5f, kBlue, 1.6f);
             c.Line(11.5f, 7, 8, 10.5f, kBlue, 1.6f);
             break;
         case TCommandGlyph::Amend:
-            c.Path(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(11, 1.5f, 14.5f, 5);
-                    p.AddLine(14.5f, 5, 5.5f, 14);
-                    p.AddLine(5.5f, 14, 1.5f, 14.5f);
-                    p.AddLine(1.5f, 14.5f, 2, 10.5f);
-                    p.CloseFigure();
-                },
-                kOrange);
+            c.Fill({{11, 1.5f}, {14.5f, 5}, {5.5f, 14}, {1.5f, 14.5f}, {2, 10.5f}}, kOrange);
             c.Line(9.5f, 3, 13, 6.5f, kWhite, 1.0f);
             break;
         case TCommandGlyph::Download:
             c.Line(8, 1.5f, 8, 9, kBlue, 1.8f);
-            c.Path(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(3.5f, 7, 12.5f, 7);
-                    p.AddLine(12.5f, 7, 8, 12);
-                    p.CloseFigure();
-                },
-                kBlue);
+            c.Fill({{3.5f, 7}, {12.5f, 7}, {8, 12}}, kBlue);
             c.Line(2, 14.5f, 14, 14.5f, kBlue, 1.6f);
             break;
         case TCommandGlyph::Export:
-            c.Stroke(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(9.5f, 4.5f, 9.5f, 1.5f);
-                    p.AddLine(9.5f, 1.5f, 1.5f, 1.5f);
-                    p.AddLine(1.5f, 1.5f, 1.5f, 14.5f);
-                    p.AddLine(1.5f, 14.5f, 9.5f, 14.5f);
-                    p.AddLine(9.5f, 14.5f, 9.5f, 11.5f);
-                },
-                kGreyDark, 1.2f);
+            c.Polyline({{9.5f, 4.5f}, {9.5f, 1.5f}, {1.5f, 1.5f}, {1.5f, 14.5f}, {9.5f, 14.5f}, {9.5f, 11.5f}},
+                       kGreyDark, 1.2f);
             c.Line(5, 8, 12, 8, kBlue, 1.8f);
-            c.Path(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(11, 4.5f, 15, 8);
-                    p.AddLine(15, 8, 11, 11.5f);
-                    p.CloseFigure();
-                },
-                kBlue);
+            c.Fill({{11, 4.5f}, {15, 8}, {11, 11.5f}}, kBlue);
             break;
         case TCommandGlyph::Print:
             c.RoundRect(1, 5.5f, 14, 6.5f, 1.5f, kGreyDark);
@@ -533,13 +498,7 @@ void CommandGlyph(TPNGObject* Png, TCommandGlyph G) {
             break;
         case TCommandGlyph::Reset:
             c.Stroke([](TGPGraphicsPath& p) { p.AddArc(2, 2, 12, 12, -60, 290); }, kOrange, 1.8f);
-            c.Path(
-                [](TGPGraphicsPath& p) {
-                    p.AddLine(10, 0.5f, 14.5f, 3.5f);
-                    p.AddLine(14.5f, 3.5f, 10, 6.5f);
-                    p.CloseFigure();
-                },
-                kOrange);
+            c.Fill({{10, 0.5f}, {14.5f, 3.5f}, {10, 6.5f}}, kOrange);
             break;
     }
     c.ToPng(Png);
