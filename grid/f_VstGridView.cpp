@@ -101,6 +101,25 @@ long double ToExtended(const Variant& V) {
     }
 }
 
+// Header and footer columns follow the grid's column: hidden ones are counted, and only
+// the leading run of fixed columns stays fixed.
+void MirrorColumn(TVirtualTreeColumn* H, TVSTColumn* C, TVTColumnOptions O, bool& Leading, int& Hidden, int& Fixed) {
+    if (C->GetVisible()) {
+        O.Include(coVisible);
+    } else {
+        O.Exclude(coVisible);
+        ++Hidden;
+    }
+    if (Leading && C->GetFixed()) {
+        O.Include(coFixed);
+        ++Fixed;
+    } else {
+        Leading = false;
+        O.Exclude(coFixed);
+    }
+    H->SetOptions(O);
+}
+
 }  // namespace
 
 int CompareFloat(double A, double B) {
@@ -408,21 +427,7 @@ void TVSTMainViewer::BuildHeader() {
         H->SetAlignment(C->GetAlignment());
         H->SetColor(C->Color);
         H->SetHint(C->GetFieldName());
-        TVTColumnOptions O = H->GetOptions();
-        if (C->GetVisible()) {
-            O.Include(coVisible);
-        } else {
-            O.Exclude(coVisible);
-            ++Hidden;
-        }
-        if (Leading && C->GetFixed()) {
-            O.Include(coFixed);
-            ++FFixedCount;
-        } else {
-            Leading = false;
-            O.Exclude(coFixed);
-        }
-        H->SetOptions(O);
+        MirrorColumn(H, C, H->GetOptions(), Leading, Hidden, FFixedCount);
     }
     if (Cols->GetCount() == Hidden)
         ShowNothing();
@@ -736,21 +741,7 @@ void TVSTFooterViewer::BuildHeader() {
         H->SetText(C->GetCaption());
         H->SetWidth(C->GetWidth());
         H->SetAlignment(F->GetAlignment());
-        TVTColumnOptions O = H->GetOptions() - TVTColumnOptions{coAllowClick, coEnabled};
-        if (C->GetVisible()) {
-            O.Include(coVisible);
-        } else {
-            O.Exclude(coVisible);
-            ++Hidden;
-        }
-        if (Leading && C->GetFixed()) {
-            O.Include(coFixed);
-            ++FFixedCount;
-        } else {
-            Leading = false;
-            O.Exclude(coFixed);
-        }
-        H->SetOptions(O);
+        MirrorColumn(H, C, H->GetOptions() - TVTColumnOptions{coAllowClick, coEnabled}, Leading, Hidden, FFixedCount);
     }
     FTree->SetRootNodeCount(Cols->GetCount() == Hidden ? 0 : 1);
 }
