@@ -85,6 +85,36 @@ struct TPaintSettings {
     bool Designing = false;
 };
 
+// What both controls take from their own settings for painting.
+TPaintSettings PictureSettings(const TPNGPictureControl* C, TGraphic* Icon) {
+    TPaintSettings s;
+    s.Stretch = C->GetStretch();
+    s.Tile = C->GetTile();
+    s.FixedWidth = C->GetFixedWidth();
+    s.FixedHeight = C->GetFixedHeight();
+    s.Icon = Icon;
+    s.IconX = C->GetIconOffsetX();
+    s.IconY = C->GetIconOffsetY();
+    s.Designing = C->IsDesigning();
+    return s;
+}
+
+// Painting can come back in through the parent's redraw: only the outer call draws.
+class TPaintOnce {
+public:
+    explicit TPaintOnce(bool& Flag) : FFlag(Flag), FOuter(!Flag) { FFlag = true; }
+    ~TPaintOnce() {
+        if (FOuter) FFlag = false;
+    }
+    TPaintOnce(const TPaintOnce&) = delete;
+    TPaintOnce& operator=(const TPaintOnce&) = delete;
+    explicit operator bool() const { return FOuter; }
+
+private:
+    bool& FFlag;
+    bool FOuter;
+};
+
 // The off-screen picture of a control: the parent's pixels beneath it, the state
 // picture, the arrow and the icon. Owned by the caller.
 TBitmap* BuildBuffer(TControl* Control, TCanvas* Canvas, TPNGObject* P, const TPaintSettings& S) {
@@ -297,12 +327,8 @@ void TPNGImageButton::CMEnabledChanged(TMessage&) {
 }
 
 void TPNGImageButton::Paint() {
-    if (FPainting) return;
-    FPainting = true;
-    struct TClear {
-        bool& Flag;
-        ~TClear() { Flag = false; }
-    } clear{FPainting};
+    TPaintOnce once(FPainting);
+    if (!once) return;
 
     if (!FCurrent || FCurrent->GetWidth() < 1) FCurrent = FPngImg;
     TPNGObject* p = FEnabled ? FCurrent : (FPngDisabled->GetWidth() != 0 ? FPngDisabled : FCurrent);
@@ -310,20 +336,12 @@ void TPNGImageButton::Paint() {
         DashedFrame(FCanvas, FWidth, FHeight);
         return;
     }
-    TPaintSettings s;
-    s.Stretch = FStretch;
-    s.Tile = FTile;
-    s.FixedWidth = FFixedWidth;
-    s.FixedHeight = FFixedHeight;
+    TPaintSettings s = PictureSettings(this, FIcon->GetGraphic());
     if (FEnabled && GetPopupMenu() && FPopupArrow->GetGraphic() && !FPopupArrow->GetGraphic()->GetEmpty()) {
         s.Arrow = FPopupArrow->GetGraphic();
         s.ArrowX = FPopupArrowOffsetX;
         s.ArrowY = FPopupArrowOffsetY;
     }
-    s.Icon = FIcon->GetGraphic();
-    s.IconX = FIconOffsetX;
-    s.IconY = FIconOffsetY;
-    s.Designing = IsDesigning();
     TOwned<TBitmap> buf(BuildBuffer(this, FCanvas, p, s));
     FCanvas->StretchDraw(GetClientRect(), buf.get());
 }
@@ -483,12 +501,8 @@ void TPNGImageState::Dispatch(TMessage& Message) {
 }
 
 void TPNGImageState::Paint() {
-    if (FPainting) return;
-    FPainting = true;
-    struct TClear {
-        bool& Flag;
-        ~TClear() { Flag = false; }
-    } clear{FPainting};
+    TPaintOnce once(FPainting);
+    if (!once) return;
 
     if (!FCurrent && FPngState1->GetWidth() > 0) FCurrent = FPngState1;
     TPNGObject* p = FEnabled ? FCurrent : (FStateDisabled->GetWidth() != 0 ? FStateDisabled : FCurrent);
@@ -496,15 +510,7 @@ void TPNGImageState::Paint() {
         DashedFrame(FCanvas, FWidth, FHeight);
         return;
     }
-    TPaintSettings s;
-    s.Stretch = FStretch;
-    s.Tile = FTile;
-    s.FixedWidth = FFixedWidth;
-    s.FixedHeight = FFixedHeight;
-    s.Icon = FIcon->GetGraphic();
-    s.IconX = FIconOffsetX;
-    s.IconY = FIconOffsetY;
-    s.Designing = IsDesigning();
+    TPaintSettings s = PictureSettings(this, FIcon->GetGraphic());
     TOwned<TBitmap> buf(BuildBuffer(this, FCanvas, p, s));
     FCanvas->Draw(0, 0, buf.get());
 }
