@@ -28,18 +28,6 @@ TFakeTaxDetailItem* LineOf(const IntfPtr<IInterface>& I) {
 }  // namespace
 
 void TFakeTaxDetailItems::GetItem(Integer Index, IntfPtr<IInterface>& Item) { ItemAt(Items, Index, Item); }
-void TFakeTaxSummaryItems::GetItem(Integer Index, IntfPtr<IInterface>& Item) { ItemAt(Items, Index, Item); }
-
-void TFakeTaxSummaryItems::FindByDeclareID(const String& Id, IntfPtr<IZDGXHLTaxSummaryItem>& Item) {
-    Item = nullptr;
-    for (auto& I : Items) {
-        IntfPtr<IZDGXHLTaxSummaryItem> S;
-        if (I && Supports(I.get(), S) && S->GetDeclareID() == Id) {
-            Item = S;
-            return;
-        }
-    }
-}
 
 TFakeTaxSummaryItem* TFakeDetailsTaxMgr::AddRow(const String& DeclareId, const String& Period) {
     Rows.emplace_back(New<TFakeTaxSummaryItem>());
@@ -78,7 +66,7 @@ void TFakeDetailsTaxMgr::NewSummaryItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item) {
 
 void TFakeDetailsTaxMgr::NewSummaryItems(IntfPtr<IZDGXHLTaxSummaryItems>& Items) {
     Record("NewSummaryItems");
-    Items = IntfPtr<IZDGXHLTaxSummaryItems>(New<TFakeTaxSummaryItems>());
+    Items = IntfPtr<IZDGXHLTaxSummaryItems>(New<TFakeSummaryItems>());
 }
 
 void TFakeDetailsTaxMgr::NewQueryCondition(IntfPtr<IZDGXHLQueryCondition>& Condition) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "FakeReport.h"
 #include "FakeTax.h"
 #include "Fakes.h"
 
@@ -26,18 +27,6 @@ public:
     void Add(IInterface* Item) override { Items.emplace_back(Item); }
     void Add(IZDGXHLTaxDetailItem* Item) override { Items.emplace_back(static_cast<IInterface*>(Item)); }
     void GetItem(Integer Index, IntfPtr<IInterface>& Item) override;
-};
-
-class TFakeTaxSummaryItems : public TInterfacedObjectT<IZDGXHLTaxSummaryItems> {
-public:
-    std::vector<IntfPtr<IInterface>> Items;
-    Integer GetCount() override { return static_cast<Integer>(Items.size()); }
-    void Clear() override { Items.clear(); }
-    void Add(IInterface* Item) override { Items.emplace_back(Item); }
-    void Add(IZDGXHLTaxSummaryItem* Item) override { Items.emplace_back(static_cast<IInterface*>(Item)); }
-    void GetItem(Integer Index, IntfPtr<IInterface>& Item) override;
-    // Exact; nil when no row carries Id.
-    void FindByDeclareID(const String& Id, IntfPtr<IZDGXHLTaxSummaryItem>& Item) override;
 };
 
 // What was set, nil (nullopt) and empty kept apart.
