@@ -1,6 +1,11 @@
 #include "f_PageKit.h"
 
+#include "Forms.h"
+#include "ModuleLib.h"
+#include "TalvenorExports.h"
 #include "f_CommonIntf.h"
+#include "f_DebugIntf.h"
+#include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
 
 IntfPtr<IProgress> PageProgress() {
@@ -26,7 +31,7 @@ void BuildPageColumns(TVSTGridViewer* Grid, const TPageColumn* Defs, std::size_t
         C->SetAlignment(D.Alignment);
         C->SetSortKind(D.Sort);
         C->SetVisible(true);
-        if (String(D.Key) == Look.NumberKey) C->SetDisplayKind(dkNumber);
+        if (Look.NumberKey && String(D.Key) == Look.NumberKey) C->SetDisplayKind(dkNumber);
         TVSTFooterColumn* F = C->GetFooter();
         F->SetSummaryKind(D.Summary);
         if (D.Summary == skCount) {
@@ -45,5 +50,14 @@ bool ShowExportError(IntfPtr<IResultInfo> Last, const String& Text) {
     if (!Last) return false;
     Last->SetInfo(1, Text);
     ShowResultInfo("导出异常：", Last.get(), "关闭");
+    return true;
+}
+
+bool OpenPageAllowed(uintptr_t AppHandle, const char* const* ParamsRef, String& Params) {
+    DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
+    Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
+    IntfPtr<IMenuManager> Menu = MenuManager();
+    if (!Menu || !Menu->CanOpenFunction(Params)) return false;
+    Application->SetHandle(static_cast<HWND>(AppHandle));
     return true;
 }

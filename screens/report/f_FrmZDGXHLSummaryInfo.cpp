@@ -51,10 +51,6 @@ TXPQuomaEdit* MakeEdit(TComponent* Owner, TWinControl* Parent, const char* Name,
     return E;
 }
 
-void Message(const String& Text) {
-    if (IntfPtr<IUIService> UI = UIService()) UI->ShowMessage(Text, String());
-}
-
 IntfPtr<IReportViewer> Viewer() {
     IntfPtr<IReportViewer> V;
     if (IntfPtr<IUIService> UI = UIService()) UI->GetReportViewer(V);
@@ -488,7 +484,7 @@ void Tfrm_ZDGXHLDeclare::btn_AddClick(TObject*) {
 void Tfrm_ZDGXHLDeclare::btn_ModifyClick(TObject*) {
     std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
     if (Rows.empty()) {
-        Message("请选择需要修改的数据。");
+        PageMessage("请选择需要修改的数据。");
         return;
     }
     OpenEditor(this, Rows.front().get());
@@ -514,7 +510,7 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
         Status = Mgr->SaveSummaries(List.get(), Insert ? "SAVETYPE=INSERT;" : "SAVETYPE=UPDATE;", PageProgress().get());
     });
     if (Status == 0) {
-        Message("保存成功。");
+        PageMessage("保存成功。");
         Saved = true;
         if (Insert) {
             IntfPtr<IZDGXHLTaxSummaryItem> Blank;
@@ -524,7 +520,7 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
         QueryData();
         return;
     }
-    Message("保存失败。");
+    PageMessage("保存失败。");
     if (!Raised) LogError("Tfrm_ZDGXHLDeclare.SaveItem：" + ResultText(LastResult(Mgr.get()).get()), String(), 0);
     if (Insert || !Mgr || !Item) return;
     // The grid shows what is stored; the editor goes on with the stored row and the
@@ -542,7 +538,7 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
 void Tfrm_ZDGXHLDeclare::btn_DelClick(TObject*) {
     std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
     if (Rows.empty()) {
-        Message("请选择需要删除的数据。");
+        PageMessage("请选择需要删除的数据。");
         return;
     }
     IntfPtr<IUIService> UI = UIService();
@@ -564,7 +560,7 @@ void Tfrm_ZDGXHLDeclare::btn_DelClick(TObject*) {
     const Integer Handed = List->GetCount();
     if (Mgr->SaveSummaries(List.get(), "SAVETYPE=DELETE;", PageProgress().get()) == -1) {
         const String Text = ResultText(LastResult(Mgr.get()).get());
-        Message(Text);
+        PageMessage(Text);
         LogError("Tfrm_ZDGXHLDeclare.btn_DelClick :" + Text, String(), 0);
         return;
     }
@@ -606,7 +602,7 @@ void Tfrm_ZDGXHLDeclare::ChangeForm() {
     LogExceptions("Tfrm_ZDGXHLDeclare.ChangeForm", [&] {
         std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
         if (Rows.empty()) {
-            Message("请选择需要填写明细的数据。");
+            PageMessage("请选择需要填写明细的数据。");
             return;
         }
         IntfPtr<IMenuManager> Menu = MenuManager();
@@ -663,7 +659,7 @@ void Tfrm_ZDGXHLDeclare::nmImportFileClick(TObject*) {
     IntfPtr<IZDGXHLTaxMgr> Mgr = ZDGXHLTaxMgr();
     IntfPtr<IImportInfo> Info = NewImportInfo();
     if (!Mgr || !Info) {
-        Message("导入失败。");
+        PageMessage("导入失败。");
         return;
     }
     Info->SetFileName(DlgImp->GetFileName());
@@ -695,7 +691,7 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (IntfPtr<IAppSettings> S = AppSettings()) S->GetAppPath(AppPath);
     const String Source = AppPath + "zy/" + TemplateName;
     if (AppPath.empty() || !FileExists(Source)) {
-        Message("模板文件不存在！");
+        PageMessage("模板文件不存在！");
         return;
     }
     String Target = AskTarget(nullptr, "保存", TemplateName);
@@ -705,16 +701,16 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (!Funcs) return;
     if (!Funcs->CanWriteFile(Target)) return;
     if (Funcs->IsFileInUse(Target)) {
-        Message("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
+        PageMessage("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
         return;
     }
     // The template as its own target: copying a file onto itself would truncate it.
     std::error_code Ec;
     if (std::filesystem::equivalent(Source, Target, Ec)) {
-        Message("上市公司股息红利扣缴报告模板下载成功！");
+        PageMessage("上市公司股息红利扣缴报告模板下载成功！");
         return;
     }
-    if (CopyFile(Source, Target, false)) Message("上市公司股息红利扣缴报告模板下载成功！");
+    if (CopyFile(Source, Target, false)) PageMessage("上市公司股息红利扣缴报告模板下载成功！");
 }
 
 void Tfrm_ZDGXHLDeclare::btn_ExportClick(TObject*) {
@@ -751,11 +747,8 @@ void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* con
         DebugStartSession();
         TTraceScope Trace("ShowZDGXHLDeclareInfo");
         LogExceptions("ShowZDGXHLDeclareInfo", [&] {
-            DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
-            const String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
-            IntfPtr<IMenuManager> Menu = MenuManager();
-            if (!Menu || !Menu->CanOpenFunction(Params)) return;
-            Application->SetHandle(static_cast<HWND>(AppHandle));
+            String Params;
+            if (!OpenPageAllowed(AppHandle, ParamsRef, Params)) return;
             auto* Page = New<Tfrm_ZDGXHLDeclare>(Application);
             frm_ZDGXHLDeclare = Page;
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);
