@@ -69,6 +69,13 @@ protected:
         return out;
     }
 
+    // A new recording fake made the host's only TIntf service.
+    template <class TIntf, class TFake>
+    IntfPtr<TFake> AddFakeService() {
+        IntfPtr<TFake> Fake(New<TFake>());
+        Host->Factory->AddSingleton(TIntf::IID, static_cast<TIntf*>(Fake.get()));
+        return Fake;
+    }
     // The main window a page's entry opens its tab in, with FuncCode as the menu's function.
     Tfrm_MainFrame* OpenMainFrame(const char* FuncCode) {
         ModuleLibHost::SetCurFuncCode(FuncCode);

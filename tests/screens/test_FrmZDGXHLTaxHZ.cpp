@@ -57,10 +57,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         Clock::UseManual();
-        Mgr = IntfPtr<TScriptedTaxHZMgr>(New<TScriptedTaxHZMgr>());
-        Host->Factory->AddSingleton(IZDGXHLTaxHZMgr::IID, static_cast<IZDGXHLTaxHZMgr*>(Mgr.get()));
-        Register = IntfPtr<TRecordingQYXXMgr>(New<TRecordingQYXXMgr>());
-        Host->Factory->AddSingleton(IZDGXHLQYXXMgr::IID, static_cast<IZDGXHLQYXXMgr*>(Register.get()));
+        Mgr = AddFakeService<IZDGXHLTaxHZMgr, TScriptedTaxHZMgr>();
+        Register = AddFakeService<IZDGXHLQYXXMgr, TRecordingQYXXMgr>();
         UI().OnCall = [this](const String& C) {
             if (C.rfind("GetProgress", 0) != 0 && C.rfind("GetReportViewer", 0) != 0) Trail.push_back(C);
         };

@@ -66,10 +66,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         Clock::UseManual();
-        Mgr = IntfPtr<TScriptedDeclareMgr>(New<TScriptedDeclareMgr>());
-        Host->Factory->AddSingleton(IZDGXHLDeclareInfoMgr::IID, static_cast<IZDGXHLDeclareInfoMgr*>(Mgr.get()));
-        Dict = IntfPtr<TFakeAuthorityCodeDict>(New<TFakeAuthorityCodeDict>());
-        Host->Factory->AddSingleton(ICodeDict::IID, static_cast<ICodeDict*>(Dict.get()));
+        Mgr = AddFakeService<IZDGXHLDeclareInfoMgr, TScriptedDeclareMgr>();
+        Dict = AddFakeService<ICodeDict, TFakeAuthorityCodeDict>();
         // One trail of what the manager, the viewer, the messages and the progress saw.
         auto Follow = [this](const String& C) {
             if (C.rfind("GetProgress", 0) != 0 && C.rfind("GetReportViewer", 0) != 0 &&
