@@ -69,6 +69,13 @@ protected:
         return out;
     }
 
+    // Frees a test's page before the host goes, so its closing still finds the services.
+    template <class TPage>
+    static void FreePage(TPage*& Page) {
+        if (Page) Page->Free();
+        Page = nullptr;
+        Application->ProcessMessages();
+    }
     // A new recording fake made the host's only TIntf service.
     template <class TIntf, class TFake>
     IntfPtr<TFake> AddFakeService() {

@@ -65,9 +65,7 @@ protected:
         Mgr->OnCall = [this](const String& C) { Trail.push_back(C); };
     }
     void TearDown() override {
-        if (Page) Page->Free();
-        Page = nullptr;
-        Application->ProcessMessages();
+        FreePage(Page);
         ScreenTest::TearDown();
         Mgr = nullptr;
         Register = nullptr;

@@ -81,9 +81,7 @@ protected:
         Access->State->OnCall = Follow;
     }
     void TearDown() override {
-        if (Page) Page->Free();
-        Page = nullptr;
-        Application->ProcessMessages();
+        FreePage(Page);
         ScreenTest::TearDown();
         Mgr = nullptr;
         Dict = nullptr;
@@ -99,16 +97,6 @@ protected:
         Page->Show();
         Advance(10);
         Trail.clear();
-    }
-    // In steps of at most 100 ms: a timer that fell behind fires once, as the
-    // platform's timers do.
-    void Advance(uint64_t Ms) {
-        while (Ms > 0) {
-            uint64_t Step = std::min<uint64_t>(Ms, 100);
-            Clock::Advance(Step);
-            Application->ProcessMessages();
-            Ms -= Step;
-        }
     }
     TVirtualStringTree* Tree() const { return Page->VSTSBFKGrid; }
     PVirtualNode Row(int I) const {
