@@ -12,6 +12,7 @@
 #include "f_FrmZDGXHLSummaryInfo.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
+#include "f_PageKit.h"
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
 
@@ -22,20 +23,8 @@ namespace {
 constexpr TColor LineColor = TColorValue(0xE0E0E0);
 constexpr const char* Font = "微软雅黑";
 
-struct TColumnDef {
-    const char* Caption;
-    const char* Field;
-    bool Frozen;
-    int Width;
-    TAlignment Align;
-    TVSTSortKind Sort;
-    TVSTSummaryKind Summary;
-};
-
-constexpr const char* SumPattern = "#,##0.00;-#,##0.00";
-
 // The rate sorts by its number: as text "5.00" would come after "20.00".
-const TColumnDef Columns[] = {
+const TPageColumn Columns[] = {
     {"", "", true, 30, taLeftJustify, srtNone, skNone},
     {"姓名", "XM", true, 160, taLeftJustify, srtText, skCount},
     {"证照类型", "ZZLX", false, 85, taLeftJustify, srtText, skNone},
@@ -122,16 +111,6 @@ TImage* MakeGlyphImage(TComponent* Owner, TWinControl* Parent, const char* Name,
     I->GetPicture()->Assign(TPictureCatalogue::Png(Picture));
     I->SetParent(Parent);
     return I;
-}
-
-IntfPtr<IProgress> Progress() {
-    IntfPtr<IProgress> P;
-    if (IntfPtr<IUIService> UI = UIService()) UI->GetProgress(P);
-    return P;
-}
-
-void Message(const String& Text) {
-    if (IntfPtr<IUIService> UI = UIService()) UI->ShowMessage(Text, String());
 }
 
 String LastResultText(IZDGXHLTaxMgr* Mgr, IntfPtr<IResultInfo>& Result) {
@@ -294,27 +273,7 @@ void Tfrm_ZDGXHLTaxInfo::InitColumns() {
     LogExceptions("Tfrm_ZDGXHLTaxInfo.InitColumns", [this] {
         TTraceScope Trace("Tfrm_ZDGXHLTaxInfo.InitColumns");
         if (!Grid) return;
-        TVSTColumns* Cols = Grid->GetColumns();
-        Cols->Clear();
-        for (const TColumnDef& D : Columns) {
-            TVSTColumn* C = Cols->Add();
-            C->SetCaption(D.Caption);
-            C->SetVisible(true);
-            C->SetFieldName(D.Field);
-            C->SetFixed(D.Frozen);
-            C->SetWidth(D.Width);
-            C->SetAlignment(D.Align);
-            C->SetSortKind(D.Sort);
-            C->GetFooter()->SetSummaryKind(D.Summary);
-            if (D.Summary == skCount) {
-                C->GetFooter()->SetFormat("记录数：0");
-                C->GetFooter()->SetAlignment(taLeftJustify);
-            } else if (D.Summary == skSum) {
-                C->GetFooter()->SetFormat(SumPattern);
-                C->GetFooter()->SetAlignment(taRightJustify);
-            }
-        }
-        Grid->BuildColumns();
+        BuildPageColumns(Grid, Columns, {nullptr, "记录数：0", taRightJustify});
     });
 }
 
@@ -374,7 +333,7 @@ void Tfrm_ZDGXHLTaxInfo::Query() {
     // Without the header row there is nothing of this page to load.
     if (TaxMgr && Header && Lines && Condition) {
         bool Loaded = LogExceptions("Tfrm_ZDGXHLTaxInfo.Query", [this] {
-            IntfPtr<IProgress> P = Progress();
+            IntfPtr<IProgress> P = PageProgress();
             TaxMgr->LoadDetails(Lines, Condition.get(), P.get());
         });
         // A load that failed half way shows nothing rather than the old lines.
@@ -493,7 +452,7 @@ void Tfrm_ZDGXHLTaxInfo::OpenEditor(void* Item) {
 void Tfrm_ZDGXHLTaxInfo::btn_ModifyClick(TObject*) {
     TList* Selected = Grid ? Grid->GetSelectedItems() : nullptr;
     if (!Selected || Selected->GetCount() == 0) {
-        Message("请选择需要修改的数据。");
+        PageMessage("请选择需要修改的数据。");
         return;
     }
     OpenEditor(Selected->Get(0));
@@ -507,22 +466,22 @@ void Tfrm_ZDGXHLTaxInfo::ItemDblClick(void* Item, Integer) {
 
 void Tfrm_ZDGXHLTaxInfo::SaveItem(IntfPtr<IZDGXHLTaxDetailItem>& Item, bool& Saved) {
     if (!Item || !TaxMgr || !Header) {
-        Message("保存失败。");
+        PageMessage("保存失败。");
         return;
     }
     IntfPtr<IZDGXHLTaxDetailItems> List;
     TaxMgr->NewDetailItems(List);
     if (!List) {
-        Message("保存失败。");
+        PageMessage("保存失败。");
         return;
     }
     Item->SetDeclareID(Header->GetDeclareID());
     const String SaveType = Adding ? "SAVETYPE=INSERT;" : "SAVETYPE=UPDATE;";
     List->Add(Item.get());
-    IntfPtr<IProgress> P = Progress();
+    IntfPtr<IProgress> P = PageProgress();
     Integer Status = TaxMgr->SaveDetails(List.get(), SaveType, P.get());
     if (Status != 0) {
-        Message("保存失败。");
+        PageMessage("保存失败。");
         IntfPtr<IResultInfo> Result;
         LogError("Tfrm_ZDGXHLDeclare.SaveItem：" + LastResultText(TaxMgr.get(), Result), String(), 0);
         // The grid shows what is stored, not the refused values the editor wrote.
@@ -530,7 +489,7 @@ void Tfrm_ZDGXHLTaxInfo::SaveItem(IntfPtr<IZDGXHLTaxDetailItem>& Item, bool& Sav
         return;
     }
     Saved = true;
-    Message("保存成功。");
+    PageMessage("保存成功。");
     if (Adding) {
         IntfPtr<IZDGXHLTaxDetailItem> Next = NewLine();
         if (Next) Item = Next;
@@ -542,7 +501,7 @@ void Tfrm_ZDGXHLTaxInfo::btn_DelClick(TObject*) {
     TList* Selected = Grid ? Grid->GetSelectedItems() : nullptr;
     const int N = Selected ? Selected->GetCount() : 0;
     if (N == 0) {
-        Message("请选择需要删除的数据。");
+        PageMessage("请选择需要删除的数据。");
         return;
     }
     IntfPtr<IUIService> UI = UIService();
@@ -553,7 +512,7 @@ void Tfrm_ZDGXHLTaxInfo::btn_DelClick(TObject*) {
     if (!List) return;
     for (int I = 0; I < N; ++I)
         if (IntfPtr<IZDGXHLTaxDetailItem> Line = LineOf(Selected->Get(I))) List->Add(Line.get());
-    IntfPtr<IProgress> P = Progress();
+    IntfPtr<IProgress> P = PageProgress();
     Integer Status = TaxMgr->SaveDetails(List.get(), "SAVETYPE=DELETE;", P.get());
     if (Status == -1) {
         IntfPtr<IResultInfo> Result;
@@ -581,11 +540,8 @@ void ShowZDGXHLTaxInfo(uintptr_t AppHandle, intptr_t Parent, const char* const* 
     LogExceptions("ShowZDGXHLTaxInfo", [] { DebugStartSession(); });
     TTraceScope Trace("ShowZDGXHLTaxInfo");
     LogExceptions("ShowZDGXHLTaxInfo", [&] {
-        DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
-        const String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
-        IntfPtr<IMenuManager> Menu = MenuManager();
-        if (!Menu || !Menu->CanOpenFunction(Params)) return;
-        Application->SetHandle(static_cast<HWND>(AppHandle));
+        String Params;
+        if (!OpenPageAllowed(AppHandle, ParamsRef, Params)) return;
         auto* Page = New<Tfrm_ZDGXHLTaxInfo>(Application);
         frm_ZDGXHLTaxInfo = Page;
         try {

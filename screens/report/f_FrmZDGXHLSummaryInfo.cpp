@@ -16,6 +16,7 @@
 #include "f_HostFrame.h"
 #include "f_MenuMgrIntf.h"
 #include "f_ModuleUtils.h"
+#include "f_PageKit.h"
 #include "f_PictureCatalogue.h"
 #include "f_UIIntf.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* BusinessFont = "微软雅黑";
 constexpr const char* CRLF = "\r\n";
-constexpr const char* AmountFormat = "#,##0.00;-#,##0.00";
 
 void SetFontOf(TFont* F, const char* Name, int Height, TColor Color) {
     F->SetName(Name);
@@ -49,16 +49,6 @@ TXPQuomaEdit* MakeEdit(TComponent* Owner, TWinControl* Parent, const char* Name,
     auto* E = MakeAt<TXPQuomaEdit>(Owner, Parent, Name, Left, 8, Width, 19);
     SetFontOf(E->GetFont(), BusinessFont, -12, clBlack);
     return E;
-}
-
-IntfPtr<IProgress> Progress() {
-    IntfPtr<IProgress> P;
-    if (IntfPtr<IUIService> UI = UIService()) UI->GetProgress(P);
-    return P;
-}
-
-void Message(const String& Text) {
-    if (IntfPtr<IUIService> UI = UIService()) UI->ShowMessage(Text, String());
 }
 
 IntfPtr<IReportViewer> Viewer() {
@@ -313,16 +303,7 @@ void Tfrm_ZDGXHLDeclare::InitColumns() {
     TTraceScope Trace("Tfrm_ZDGXHLDeclare.InitColumns");
     LogExceptions("Tfrm_ZDGXHLDeclare.InitColumns", [&] {
         if (!Grid) return;
-        struct TColumnDef {
-            const char* Caption;
-            const char* Key;
-            bool Fixed;
-            int Width;
-            TAlignment Alignment;
-            TVSTSortKind Sort;
-            TVSTSummaryKind Summary;
-        };
-        static const TColumnDef Defs[] = {
+        static const TPageColumn Defs[] = {
             {"", "", true, 30, taLeftJustify, srtNumeric, skNone},
             {"是否沪港通", "", true, 100, taLeftJustify, srtText, skCount},
             {"主管税务机关", "", true, 100, taLeftJustify, srtText, skNone},
@@ -336,29 +317,7 @@ void Tfrm_ZDGXHLDeclare::InitColumns() {
             {"应纳税额", "YNSE", false, 110, taRightJustify, srtNumeric, skSum},
             {"应扣缴税额", "SJYNSE", false, 110, taRightJustify, srtNumeric, skSum},
         };
-        TVSTColumns* Columns = Grid->GetColumns();
-        Columns->Clear();
-        for (const TColumnDef& D : Defs) {
-            TVSTColumn* C = Columns->Add();
-            C->SetCaption(D.Caption);
-            C->SetFieldName(D.Key);
-            C->SetFixed(D.Fixed);
-            C->SetWidth(D.Width);
-            C->SetAlignment(D.Alignment);
-            C->SetSortKind(D.Sort);
-            C->SetVisible(true);
-            if (String(D.Key) == "SL") C->SetDisplayKind(dkNumber);
-            TVSTFooterColumn* F = C->GetFooter();
-            F->SetSummaryKind(D.Summary);
-            if (D.Summary == skCount) {
-                F->SetFormat("记录数：0");
-                F->SetAlignment(taLeftJustify);
-            } else if (D.Summary == skSum) {
-                F->SetFormat(AmountFormat);
-                F->SetAlignment(taRightJustify);
-            }
-        }
-        Grid->BuildColumns();
+        BuildPageColumns(Grid, Defs, {"SL", "记录数：0", taRightJustify});
     });
 }
 
@@ -399,7 +358,7 @@ void Tfrm_ZDGXHLDeclare::QueryData() {
         if (!Mgr) return;
         IntfPtr<IZDGXHLQueryCondition> Condition = MakeCondition(Mgr.get());
         if (!Items) Mgr->NewSummaryItems(Items);
-        if (Items) Mgr->LoadSummaries(Items, Condition.get(), Progress().get());
+        if (Items) Mgr->LoadSummaries(Items, Condition.get(), PageProgress().get());
     });
     ShowVstData();
 }
@@ -525,7 +484,7 @@ void Tfrm_ZDGXHLDeclare::btn_AddClick(TObject*) {
 void Tfrm_ZDGXHLDeclare::btn_ModifyClick(TObject*) {
     std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
     if (Rows.empty()) {
-        Message("请选择需要修改的数据。");
+        PageMessage("请选择需要修改的数据。");
         return;
     }
     OpenEditor(this, Rows.front().get());
@@ -548,10 +507,10 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
         Mgr->NewSummaryItems(List);
         if (!List) throw Exception("没有扣缴报告表列表");
         List->Add(Item.get());
-        Status = Mgr->SaveSummaries(List.get(), Insert ? "SAVETYPE=INSERT;" : "SAVETYPE=UPDATE;", Progress().get());
+        Status = Mgr->SaveSummaries(List.get(), Insert ? "SAVETYPE=INSERT;" : "SAVETYPE=UPDATE;", PageProgress().get());
     });
     if (Status == 0) {
-        Message("保存成功。");
+        PageMessage("保存成功。");
         Saved = true;
         if (Insert) {
             IntfPtr<IZDGXHLTaxSummaryItem> Blank;
@@ -561,7 +520,7 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
         QueryData();
         return;
     }
-    Message("保存失败。");
+    PageMessage("保存失败。");
     if (!Raised) LogError("Tfrm_ZDGXHLDeclare.SaveItem：" + ResultText(LastResult(Mgr.get()).get()), String(), 0);
     if (Insert || !Mgr || !Item) return;
     // The grid shows what is stored; the editor goes on with the stored row and the
@@ -579,7 +538,7 @@ void Tfrm_ZDGXHLDeclare::SaveItem(IntfPtr<IZDGXHLTaxSummaryItem>& Item, bool& Sa
 void Tfrm_ZDGXHLDeclare::btn_DelClick(TObject*) {
     std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
     if (Rows.empty()) {
-        Message("请选择需要删除的数据。");
+        PageMessage("请选择需要删除的数据。");
         return;
     }
     IntfPtr<IUIService> UI = UIService();
@@ -599,9 +558,9 @@ void Tfrm_ZDGXHLDeclare::btn_DelClick(TObject*) {
             List->Add(Row.get());
     }
     const Integer Handed = List->GetCount();
-    if (Mgr->SaveSummaries(List.get(), "SAVETYPE=DELETE;", Progress().get()) == -1) {
+    if (Mgr->SaveSummaries(List.get(), "SAVETYPE=DELETE;", PageProgress().get()) == -1) {
         const String Text = ResultText(LastResult(Mgr.get()).get());
-        Message(Text);
+        PageMessage(Text);
         LogError("Tfrm_ZDGXHLDeclare.btn_DelClick :" + Text, String(), 0);
         return;
     }
@@ -615,7 +574,7 @@ void Tfrm_ZDGXHLDeclare::btn_PrintClick(TObject*) {
     if (!Mgr || !Info) return;
     Info->SetMode(1);
     Info->SetItems(Items.get());
-    if (Mgr->PrintSummaries(Info.get(), Progress().get()) != 0)
+    if (Mgr->PrintSummaries(Info.get(), PageProgress().get()) != 0)
         ShowResultInfo("打印", LastResult(Mgr.get()).get(), "关闭");
 }
 
@@ -643,7 +602,7 @@ void Tfrm_ZDGXHLDeclare::ChangeForm() {
     LogExceptions("Tfrm_ZDGXHLDeclare.ChangeForm", [&] {
         std::vector<IntfPtr<IZDGXHLTaxSummaryItem>> Rows = SelectedRows();
         if (Rows.empty()) {
-            Message("请选择需要填写明细的数据。");
+            PageMessage("请选择需要填写明细的数据。");
             return;
         }
         IntfPtr<IMenuManager> Menu = MenuManager();
@@ -700,7 +659,7 @@ void Tfrm_ZDGXHLDeclare::nmImportFileClick(TObject*) {
     IntfPtr<IZDGXHLTaxMgr> Mgr = ZDGXHLTaxMgr();
     IntfPtr<IImportInfo> Info = NewImportInfo();
     if (!Mgr || !Info) {
-        Message("导入失败。");
+        PageMessage("导入失败。");
         return;
     }
     Info->SetFileName(DlgImp->GetFileName());
@@ -709,7 +668,7 @@ void Tfrm_ZDGXHLDeclare::nmImportFileClick(TObject*) {
     IntfPtr<IZDGXHLTaxSummaryItems> List;
     Mgr->NewSummaryItems(List);
     if (!List) return;
-    if (Mgr->ImportSummaries(List, Info.get(), Progress().get()) != 0) {
+    if (Mgr->ImportSummaries(List, Info.get(), PageProgress().get()) != 0) {
         ShowResultInfo("导入结果", LastResult(Mgr.get()).get(), "关闭");
         return;
     }
@@ -719,7 +678,7 @@ void Tfrm_ZDGXHLDeclare::nmImportFileClick(TObject*) {
         return;
     }
     if (ShowParseReport(Parsed.get(), "继续导入;取消", true) != 1) return;
-    if (Mgr->SaveSummaries(List.get(), "SAVETYPE=INSERT;", Progress().get()) != 0) {
+    if (Mgr->SaveSummaries(List.get(), "SAVETYPE=INSERT;", PageProgress().get()) != 0) {
         ShowResultInfo("导入结果", LastResult(Mgr.get()).get(), "关闭");
         return;
     }
@@ -732,7 +691,7 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (IntfPtr<IAppSettings> S = AppSettings()) S->GetAppPath(AppPath);
     const String Source = AppPath + "zy/" + TemplateName;
     if (AppPath.empty() || !FileExists(Source)) {
-        Message("模板文件不存在！");
+        PageMessage("模板文件不存在！");
         return;
     }
     String Target = AskTarget(nullptr, "保存", TemplateName);
@@ -742,16 +701,16 @@ void Tfrm_ZDGXHLDeclare::nmDownLoadModelClick(TObject*) {
     if (!Funcs) return;
     if (!Funcs->CanWriteFile(Target)) return;
     if (Funcs->IsFileInUse(Target)) {
-        Message("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
+        PageMessage("\"" + ExtractFileName(Target) + "\"" + "文件正在被使用，请先关闭该文件，再进行本操作。");
         return;
     }
     // The template as its own target: copying a file onto itself would truncate it.
     std::error_code Ec;
     if (std::filesystem::equivalent(Source, Target, Ec)) {
-        Message("上市公司股息红利扣缴报告模板下载成功！");
+        PageMessage("上市公司股息红利扣缴报告模板下载成功！");
         return;
     }
-    if (CopyFile(Source, Target, false)) Message("上市公司股息红利扣缴报告模板下载成功！");
+    if (CopyFile(Source, Target, false)) PageMessage("上市公司股息红利扣缴报告模板下载成功！");
 }
 
 void Tfrm_ZDGXHLDeclare::btn_ExportClick(TObject*) {
@@ -772,17 +731,11 @@ void Tfrm_ZDGXHLDeclare::btn_ExportClick(TObject*) {
         Info->SetFileName(Target);
         Info->SetItems(Items.get());
         Info->SetMode(1);
-        const bool Done = Mgr->ExportSummaries(Info.get(), Progress().get()) == 0;
+        const bool Done = Mgr->ExportSummaries(Info.get(), PageProgress().get()) == 0;
         ShowResultInfo(Done ? "导出完成" : "导出失败", LastResult(Mgr.get()).get(), "关闭");
     } catch (Exception& E) {
         LogError("[Tfrm_ZDGXHLDeclare.btn_ExportClick]" + E.Message, String(), 0);
-        LogExceptions("Tfrm_ZDGXHLDeclare.btn_ExportClick", [&] {
-            IntfPtr<IResultInfo> R = LastResult(Mgr.get());
-            if (!R) R = NewErrorInfo();
-            if (!R) return;
-            R->SetInfo(1, E.Message);
-            ShowResultInfo("导出异常：", R.get(), "关闭");
-        });
+        LogExceptions("Tfrm_ZDGXHLDeclare.btn_ExportClick", [&] { ShowExportError(LastResult(Mgr.get()), E.Message); });
     }
 }
 
@@ -794,11 +747,8 @@ void ShowZDGXHLDeclareInfo(uintptr_t AppHandle, intptr_t Parent, const char* con
         DebugStartSession();
         TTraceScope Trace("ShowZDGXHLDeclareInfo");
         LogExceptions("ShowZDGXHLDeclareInfo", [&] {
-            DebugBeginFunction(ModuleLibText([](char* B, int32_t N) { return GetCurFuncCode(B, N); }), String(), 0);
-            const String Params = ParamsRef && *ParamsRef ? String(*ParamsRef) : String();
-            IntfPtr<IMenuManager> Menu = MenuManager();
-            if (!Menu || !Menu->CanOpenFunction(Params)) return;
-            Application->SetHandle(static_cast<HWND>(AppHandle));
+            String Params;
+            if (!OpenPageAllowed(AppHandle, ParamsRef, Params)) return;
             auto* Page = New<Tfrm_ZDGXHLDeclare>(Application);
             frm_ZDGXHLDeclare = Page;
             ModuleFormShowProc(Parent, static_cast<TCustomForm*>(Page), Params.c_str(), 0, 0, 0, 1);

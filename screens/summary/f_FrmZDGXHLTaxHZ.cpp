@@ -15,6 +15,7 @@
 #include "f_FormLayout.h"
 #include "f_FramedReport.h"
 #include "f_ModuleUtils.h"
+#include "f_PageKit.h"
 #include "f_PictureCatalogue.h"
 #include "f_PropValue.h"
 #include "f_UIIntf.h"
@@ -26,13 +27,6 @@ constexpr const char* BusinessFont = "微软雅黑";
 constexpr const char* PageTag = "[Tfrm_ZDGXHLTaxHZ]";
 constexpr TColor Grey = TColorValue(0xE0E0E0);
 constexpr int TitleClosed = 95, TitleOpen = 125, HintStripHeight = 33;
-
-// Fetched anew for every manager call; nil without the UI service.
-IntfPtr<IProgress> Progress() {
-    IntfPtr<IProgress> P;
-    if (IntfPtr<IUIService> UI = UIService()) UI->GetProgress(P);
-    return P;
-}
 
 // Without the UI service the message goes to the log, so it is not lost.
 void Say(const String& Text) {
@@ -326,16 +320,7 @@ void Tfrm_ZDGXHLTaxHZ::FormDestroy(TObject* Sender) {
 void Tfrm_ZDGXHLTaxHZ::InitColumns() {
     TTraceScope Trace("Tfrm_ZDGXHLTaxHZ.InitColumns");
     LogExceptions("Tfrm_ZDGXHLTaxHZ.InitColumns", [this] {
-        struct TDef {
-            const char* Caption;
-            const char* Key;
-            bool Fixed;
-            int Width;
-            TAlignment Alignment;
-            TVSTSortKind Sort;
-            TVSTSummaryKind Summary;
-        };
-        static const TDef Defs[] = {
+        static const TPageColumn Defs[] = {
             {"申报状态", "SBZT", true, 80, taCenter, srtText, skNone},
             {"反馈详情", "", true, 80, taCenter, srtText, skNone},
             {"是否沪港通", "", true, 80, taCenter, srtText, skCount},
@@ -351,29 +336,7 @@ void Tfrm_ZDGXHLTaxHZ::InitColumns() {
             {"应纳税额", "YNSE", false, 100, taCenter, srtNumeric, skSum},
             {"应扣缴税额", "YINGKJSE", false, 90, taCenter, srtNumeric, skSum},
         };
-        TVSTColumns* Cols = Grid->GetColumns();
-        Cols->Clear();
-        for (const TDef& D : Defs) {
-            TVSTColumn* C = Cols->Add();
-            C->SetCaption(D.Caption);
-            C->SetFieldName(D.Key);
-            C->SetFixed(D.Fixed);
-            C->SetWidth(D.Width);
-            C->SetAlignment(D.Alignment);
-            C->SetSortKind(D.Sort);
-            C->SetVisible(true);
-            if (String(D.Key) == "ZYKCJZE") C->SetDisplayKind(dkNumber);
-            TVSTFooterColumn* F = C->GetFooter();
-            F->SetSummaryKind(D.Summary);
-            if (D.Summary == skCount) {
-                F->SetFormat("合计数据：0");
-                F->SetAlignment(taLeftJustify);
-            } else if (D.Summary == skSum) {
-                F->SetFormat("#,##0.00;-#,##0.00");
-                F->SetAlignment(taCenter);
-            }
-        }
-        Grid->BuildColumns();
+        BuildPageColumns(Grid, Defs, {"ZYKCJZE", "合计数据：0", taCenter});
     });
 }
 
@@ -422,7 +385,7 @@ void Tfrm_ZDGXHLTaxHZ::tmrInitTimer(TObject*) {
     if (!Mgr || !Grid) return;
     // The loads below replace the items the grid's rows point at.
     ForgetRows();
-    if (!Mgr->LoadItems(Items, nullptr, Progress().get())) {
+    if (!Mgr->LoadItems(Items, nullptr, PageProgress().get())) {
         Say(LastText(Mgr.get()));
         return;
     }
@@ -432,12 +395,12 @@ void Tfrm_ZDGXHLTaxHZ::tmrInitTimer(TObject*) {
     }
     if (HasRows(Items.get())) {
         IntfPtr<IZDGXHLHZDeclareInfos> Pending = PendingFeedback();
-        if (HasRows(Pending.get()) && !Mgr->Feedback(Pending.get(), Progress().get())) Say(LastText(Mgr.get()));
+        if (HasRows(Pending.get()) && !Mgr->Feedback(Pending.get(), PageProgress().get())) Say(LastText(Mgr.get()));
     } else {
         IntfPtr<IUIService> UI = UIService();
         if (!UI) return;
         if (UI->Ask("您本月尚未下载上市公司股息红利表汇总数据，是否自动下载？", String()) == 2) return;
-        if (!Mgr->Download(Items, Progress().get())) {
+        if (!Mgr->Download(Items, PageProgress().get())) {
             ShowResultInfo("数据下载", LastResultOf(Mgr.get()).get(), "关闭");
             return;
         }
@@ -492,7 +455,7 @@ void Tfrm_ZDGXHLTaxHZ::Query() {
         T->Clear();
         Grid->GetRows()->Clear();
         // What a failed load leaves in the lists is shown.
-        Mgr->LoadItems(Items, C, Progress().get());
+        Mgr->LoadItems(Items, C, PageProgress().get());
         Mgr->LoadDeclareInfos(Infos, C);
     }
     ShowVstData();
@@ -696,7 +659,7 @@ void Tfrm_ZDGXHLTaxHZ::btn_DownloadClick(TObject*) {
         // The download replaces the items in their list: the rows go first.
         Grid->GetRows()->Clear();
         Grid->RefreshData();
-        if (Mgr->Download(Items, Progress().get())) {
+        if (Mgr->Download(Items, PageProgress().get())) {
             Say("本月上市公司汇总数据下载成功。");
             tmrInit->SetEnabled(true);
         } else {
@@ -733,21 +696,14 @@ void Tfrm_ZDGXHLTaxHZ::btn_ExportClick(TObject*) {
         ShowResultInfo(Done ? "导出完成" : "导出失败", LastResultOf(Mgr.get()).get(), "关闭");
     } catch (Exception& E) {
         LogError("[Tfrm_ZDGXHLTaxHZ.btn_ExportClick]" + E.Message, String(), 0);
-        IntfPtr<IResultInfo> R = LastResultOf(Mgr.get());
-        if (!R) R = NewErrorInfo();
-        if (R) {
-            R->SetInfo(1, E.Message);
-            ShowResultInfo("导出异常：", R.get(), "关闭");
-        } else {
-            Say(E.Message);
-        }
+        if (!ShowExportError(LastResultOf(Mgr.get()), E.Message)) Say(E.Message);
     }
 }
 
 void Tfrm_ZDGXHLTaxHZ::btn_PrintClick(TObject*) {
     IntfPtr<IZDGXHLTaxHZMgr> Mgr = ZDGXHLTaxHZMgr();
     if (!Mgr) return;
-    if (Mgr->Print(Infos.get(), Items.get(), Progress().get()) != 0)
+    if (Mgr->Print(Infos.get(), Items.get(), PageProgress().get()) != 0)
         ShowResultInfo("打印", LastResultOf(Mgr.get()).get(), "关闭");
 }
 
@@ -784,7 +740,7 @@ void Tfrm_ZDGXHLTaxHZ::btnFSSBClick(TObject*) {
     IntfPtr<IZDGXHLTaxHZItems> Month = Items;
     if (!ConditionIsEmpty()) {
         Month = nullptr;
-        if (!Mgr->LoadItems(Month, nullptr, Progress().get())) {
+        if (!Mgr->LoadItems(Month, nullptr, PageProgress().get())) {
             Say(LastText(Mgr.get()));
             return;
         }
@@ -798,7 +754,7 @@ void Tfrm_ZDGXHLTaxHZ::btnFSSBClick(TObject*) {
         ShowRegistrationMessage(Message);
         return;
     }
-    if (!HasRows(Infos.get()) && !Mgr->CreateDeclareInfos(Infos, Progress().get())) {
+    if (!HasRows(Infos.get()) && !Mgr->CreateDeclareInfos(Infos, PageProgress().get())) {
         Say(LastText(Mgr.get()));
         return;
     }

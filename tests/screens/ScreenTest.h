@@ -13,8 +13,17 @@
 #include "FakeScreenServices.h"
 #include "Forms.h"
 #include "Fakes.h"
+#include "MainFrame.h"
 #include "ModuleLibHost.h"
 #include "Talvenor.h"
+
+// Texts the page tests expect, written out rather than built the way the pages build them.
+namespace screen_texts {
+inline const String R = "===================================================";
+inline const String N = "\r\n";
+inline const char* const Pudong = "国家税务总局上海市浦东新区税务局";
+inline const char* const Huangpu = "国家税务总局上海市黄浦区税务局";
+}  // namespace screen_texts
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -58,6 +67,50 @@ protected:
         for (const String& c : Host->Debugger->Calls)
             if (c.rfind("LogError ", 0) == 0 || c.rfind("LogTaggedError ", 0) == 0) out.push_back(c);
         return out;
+    }
+
+    // Frees a test's page before the host goes, so its closing still finds the services.
+    template <class TPage>
+    static void FreePage(TPage*& Page) {
+        if (Page) Page->Free();
+        Page = nullptr;
+        Application->ProcessMessages();
+    }
+    // A new recording fake made the host's only TIntf service.
+    template <class TIntf, class TFake>
+    IntfPtr<TFake> AddFakeService() {
+        IntfPtr<TFake> Fake(New<TFake>());
+        Host->Factory->AddSingleton(TIntf::IID, static_cast<TIntf*>(Fake.get()));
+        return Fake;
+    }
+    // The main window a page's entry opens its tab in, with FuncCode as the menu's function.
+    Tfrm_MainFrame* OpenMainFrame(const char* FuncCode) {
+        ModuleLibHost::SetCurFuncCode(FuncCode);
+        auto* Frame = New<Tfrm_MainFrame>(nullptr);
+        Frame->Show();
+        return Frame;
+    }
+    // Closes the one tab, which must free its page, then the window.
+    void CloseMainFrame(Tfrm_MainFrame* Frame) {
+        Frame->ClosePage(0);
+        Application->ProcessMessages();
+        EXPECT_EQ(Frame->GetPageCount(), 0);
+        Frame->Free();
+        Application->ProcessMessages();
+    }
+    // The debugger's calls naming Entry, with the session starts and function begins.
+    std::vector<String> EntryDebugCalls(const String& Entry) const {
+        std::vector<String> Out;
+        for (const String& C : Host->Debugger->Calls)
+            if (C.find(Entry) != String::npos || C.rfind("BeginFunction", 0) == 0 || C.rfind("StartSession", 0) == 0)
+                Out.push_back(C);
+        return Out;
+    }
+    // Frees what an entry left open outside a main window.
+    template <class TPage>
+    static void FreeOpenPages() {
+        for (int I = Screen->GetFormCount() - 1; I >= 0; --I)
+            if (auto* F = dynamic_cast<TPage*>(Screen->GetForms(I))) F->Free();
     }
 
     std::unique_ptr<fakes::TFakeServiceHost> Host;

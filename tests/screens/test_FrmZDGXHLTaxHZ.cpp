@@ -25,12 +25,8 @@ using namespace fakes;
 
 namespace {
 
-const String R = "===================================================";
-const String N = "\r\n";
+using namespace screen_texts;
 using TP = Tfrm_ZDGXHLTaxHZ;
-
-const char* const Pudong = "国家税务总局上海市浦东新区税务局";
-const char* const Huangpu = "国家税务总局上海市黄浦区税务局";
 
 Currency Amount(const char* Text) { return StrToCurr(Text); }
 
@@ -61,19 +57,15 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         Clock::UseManual();
-        Mgr = IntfPtr<TScriptedTaxHZMgr>(New<TScriptedTaxHZMgr>());
-        Host->Factory->AddSingleton(IZDGXHLTaxHZMgr::IID, static_cast<IZDGXHLTaxHZMgr*>(Mgr.get()));
-        Register = IntfPtr<TRecordingQYXXMgr>(New<TRecordingQYXXMgr>());
-        Host->Factory->AddSingleton(IZDGXHLQYXXMgr::IID, static_cast<IZDGXHLQYXXMgr*>(Register.get()));
+        Mgr = AddFakeService<IZDGXHLTaxHZMgr, TScriptedTaxHZMgr>();
+        Register = AddFakeService<IZDGXHLQYXXMgr, TRecordingQYXXMgr>();
         UI().OnCall = [this](const String& C) {
             if (C.rfind("GetProgress", 0) != 0 && C.rfind("GetReportViewer", 0) != 0) Trail.push_back(C);
         };
         Mgr->OnCall = [this](const String& C) { Trail.push_back(C); };
     }
     void TearDown() override {
-        if (Page) Page->Free();
-        Page = nullptr;
-        Application->ProcessMessages();
+        FreePage(Page);
         ScreenTest::TearDown();
         Mgr = nullptr;
         Register = nullptr;
@@ -803,9 +795,7 @@ TEST_F(SummaryPageTest, WithoutTheManagerNothingIsDereferenced) {
 
 TEST_F(SummaryPageTest, TheExportHandsThePageToTheHostWithoutASession) {
     Rows({Row("1", "甲公司", Pudong)});
-    ModuleLibHost::SetCurFuncCode("ZDGXHL05");
-    auto* Frame = New<Tfrm_MainFrame>(nullptr);
-    Frame->Show();
+    Tfrm_MainFrame* Frame = OpenMainFrame("ZDGXHL05");
     const char* Params = "A=1;";
     ShowZDGXHLTaxHZDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, &Params);
     ASSERT_EQ(Frame->GetPageCount(), 1);
@@ -813,25 +803,16 @@ TEST_F(SummaryPageTest, TheExportHandsThePageToTheHostWithoutASession) {
     ASSERT_TRUE(Opened);
     Advance(110);
     EXPECT_EQ(Opened->Grid->GetFrame()->vstMain->GetRootNodeCount(), 1u);
-    std::vector<String> Debug;
-    for (const String& C : Host->Debugger->Calls)
-        if (C.find("ShowZDGXHLTaxHZDeclareFeedback") != String::npos || C.rfind("BeginFunction", 0) == 0 ||
-            C.rfind("StartSession", 0) == 0)
-            Debug.push_back(C);
+    const std::vector<String> Debug = EntryDebugCalls("ShowZDGXHLTaxHZDeclareFeedback");
     ASSERT_EQ(Debug.size(), 3u);
     EXPECT_NE(Debug[0].find("ShowZDGXHLTaxHZDeclareFeedback"), String::npos);
     EXPECT_EQ(Debug[1], "BeginFunction ZDGXHL05");
     EXPECT_NE(Debug[2].find("ShowZDGXHLTaxHZDeclareFeedback"), String::npos);
-    Frame->ClosePage(0);
-    Application->ProcessMessages();
-    EXPECT_EQ(Frame->GetPageCount(), 0);
-    Frame->Free();
-    Application->ProcessMessages();
+    CloseMainFrame(Frame);
     // A nil parameter text is no parameter text.
     ShowZDGXHLTaxHZDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, nullptr);
     Application->ProcessMessages();
-    for (int I = Screen->GetFormCount() - 1; I >= 0; --I)
-        if (auto* F = dynamic_cast<TP*>(Screen->GetForms(I))) F->Free();
+    FreeOpenPages<TP>();
     for (const String& L : LogLines()) EXPECT_EQ(L.find("[ShowZDGXHLTaxHZDeclareFeedback]"), String::npos) << L;
 }
 

@@ -26,13 +26,9 @@ using namespace fakes;
 
 namespace {
 
-// Written out, not built the way the page builds it.
-const String R = "===================================================";
-const String N = "\r\n";
+using namespace screen_texts;
 using TD = TfrmDeclareFeedback;
 
-const char* const Pudong = "国家税务总局上海市浦东新区税务局";
-const char* const Huangpu = "国家税务总局上海市黄浦区税务局";
 const char* const Shanghai = "国家税务总局上海市税务局";  // the dictionary's default authority
 
 TDeclareFields Unsent(const char* No, const char* Authority) {
@@ -70,10 +66,8 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         Clock::UseManual();
-        Mgr = IntfPtr<TScriptedDeclareMgr>(New<TScriptedDeclareMgr>());
-        Host->Factory->AddSingleton(IZDGXHLDeclareInfoMgr::IID, static_cast<IZDGXHLDeclareInfoMgr*>(Mgr.get()));
-        Dict = IntfPtr<TFakeAuthorityCodeDict>(New<TFakeAuthorityCodeDict>());
-        Host->Factory->AddSingleton(ICodeDict::IID, static_cast<ICodeDict*>(Dict.get()));
+        Mgr = AddFakeService<IZDGXHLDeclareInfoMgr, TScriptedDeclareMgr>();
+        Dict = AddFakeService<ICodeDict, TFakeAuthorityCodeDict>();
         // One trail of what the manager, the viewer, the messages and the progress saw.
         auto Follow = [this](const String& C) {
             if (C.rfind("GetProgress", 0) != 0 && C.rfind("GetReportViewer", 0) != 0 &&
@@ -87,9 +81,7 @@ protected:
         Access->State->OnCall = Follow;
     }
     void TearDown() override {
-        if (Page) Page->Free();
-        Page = nullptr;
-        Application->ProcessMessages();
+        FreePage(Page);
         ScreenTest::TearDown();
         Mgr = nullptr;
         Dict = nullptr;
@@ -105,16 +97,6 @@ protected:
         Page->Show();
         Advance(10);
         Trail.clear();
-    }
-    // In steps of at most 100 ms: a timer that fell behind fires once, as the
-    // platform's timers do.
-    void Advance(uint64_t Ms) {
-        while (Ms > 0) {
-            uint64_t Step = std::min<uint64_t>(Ms, 100);
-            Clock::Advance(Step);
-            Application->ProcessMessages();
-            Ms -= Step;
-        }
     }
     TVirtualStringTree* Tree() const { return Page->VSTSBFKGrid; }
     PVirtualNode Row(int I) const {
@@ -824,9 +806,7 @@ TEST_F(FeedbackPageTest, AReloadBetweenMoveAndClickUsesNoFreedNode) {
 
 TEST_F(FeedbackPageTest, TheExportOpensThePageAsATabOfTheMainWindow) {
     Mgr->Declarations.push_back(IntfPtr<IZDGXHLDeclareInfo>(NewDeclareInfo(Unsent("SB001", Pudong)).get()));
-    ModuleLibHost::SetCurFuncCode("ZDGXHL04");
-    auto* Frame = New<Tfrm_MainFrame>(nullptr);
-    Frame->Show();
+    Tfrm_MainFrame* Frame = OpenMainFrame("ZDGXHL04");
     const char* Params = "A=1;";
     ShowZDGXHLDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, &Params);
     ASSERT_EQ(Frame->GetPageCount(), 1);
@@ -835,24 +815,15 @@ TEST_F(FeedbackPageTest, TheExportOpensThePageAsATabOfTheMainWindow) {
     EXPECT_EQ(Frame->GetTab(0)->GetCaption(), "申报反馈");
     Advance(10);
     EXPECT_EQ(Opened->VSTSBFKGrid->GetRootNodeCount(), 1u);
-    std::vector<String> Debug;
-    for (const String& C : Host->Debugger->Calls)
-        if (C.find("ShowZDGXHLDeclareFeedback") != String::npos || C.rfind("BeginFunction", 0) == 0 ||
-            C.rfind("StartSession", 0) == 0)
-            Debug.push_back(C);
+    const std::vector<String> Debug = EntryDebugCalls("ShowZDGXHLDeclareFeedback");
     ASSERT_GE(Debug.size(), 4u);
     EXPECT_EQ(Debug[0].rfind("StartSession", 0), 0u);
     EXPECT_NE(Debug[2].find("ZDGXHL04"), String::npos);
-    Frame->ClosePage(0);
-    Application->ProcessMessages();
-    EXPECT_EQ(Frame->GetPageCount(), 0);
-    Frame->Free();
-    Application->ProcessMessages();
+    CloseMainFrame(Frame);
     // A nil parameter text is no parameter text.
     ShowZDGXHLDeclareFeedback(static_cast<uintptr_t>(Application->GetHandle()), 0, nullptr);
     Application->ProcessMessages();
-    for (int I = Screen->GetFormCount() - 1; I >= 0; --I)
-        if (auto* F = dynamic_cast<TfrmDeclareFeedback*>(Screen->GetForms(I))) F->Free();
+    FreeOpenPages<TfrmDeclareFeedback>();
 }
 
 TEST_F(FeedbackPageTest, PictureWithBothActionsStripesTicksAndACountdown) {
