@@ -146,11 +146,7 @@ std::vector<TDeclaredLine> TDeclareInfoMgr::LinesOf(const TDeclData& D) {
 
 Integer TDeclareInfoMgr::Act(IZDGXHLDeclareInfos* Infos, const TStep& Change, const char* What, IProgress* Progress) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return -1;
-        }
+        if (!AuthorityReachable()) return -1;
         std::vector<TDeclareInfo*> Own;
         for (auto& I : ListItems<IZDGXHLDeclareInfo>(Infos)) {
             auto* T = dynamic_cast<TDeclareInfo*>(I.get());

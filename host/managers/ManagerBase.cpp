@@ -41,6 +41,13 @@ void TManagerBase::Step(IProgress* Progress, const String& Text, Integer Positio
     if (Progress && Supports<IHostProgress>(Progress, P)) P->Step(Text, Position, Max);
 }
 
+bool TManagerBase::AuthorityReachable() {
+    String Why;
+    if (FData->Authority->Reachable(Why)) return true;
+    Report(Why);
+    return false;
+}
+
 void TManagerBase::ReportFile(const String& Text) {
     String Name;
     try {

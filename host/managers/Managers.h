@@ -41,6 +41,8 @@ protected:
     // Sets the report; the status to return is the caller's.
     void Report(const String& Text, Integer Kind = 1) { FLast->SetInfo(Kind, Text); }
     String LastText() const { return FLast->Text(); }
+    // False, with the authority's reason as the report, while the authority is offline.
+    bool AuthorityReachable();
     // Writes Text (GBK) into a new ".~tmp" report file and makes it the report (kind 2).
     void ReportFile(const String& Text);
     // Tells the host's progress display how far a long operation is (nil: nobody).

@@ -279,11 +279,7 @@ Integer TQYXXMgr::StoreDownloaded(const TCompanyData& Reg) {
 
 Integer TQYXXMgr::Download(const String& TaxpayerId, Integer, Integer, TSelectRegisterQYXXEvent OnSelect) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return -1;
-        }
+        if (!AuthorityReachable()) return -1;
         String Id = Trim(TaxpayerId);
         if (Id.size() == 18 && !IsValidCreditCode(UpperCase(Id))) {
             Report(Format("纳税人识别号[%s]校验码不正确。", {Id}));
@@ -319,11 +315,7 @@ Integer TQYXXMgr::Download(const String& TaxpayerId, Integer, Integer, TSelectRe
 
 Integer TQYXXMgr::UpdateObjects(IZDGXHLQYXXItems* Items, IProgress*) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return -1;
-        }
+        if (!AuthorityReachable()) return -1;
         std::vector<TQYXXItem*> Own;
         std::vector<TCompanyData> Fresh;
         for (auto& I : ListItems<IZDGXHLQYXXItem>(Items)) {

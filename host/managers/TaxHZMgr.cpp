@@ -153,11 +153,7 @@ bool TTaxHZMgr::LoadDeclareInfos(IntfPtr<IZDGXHLHZDeclareInfos>& Infos, IZDGXHLQ
 
 bool TTaxHZMgr::Download(IntfPtr<IZDGXHLTaxHZItems>& Items, IProgress* Progress) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return false;
-        }
+        if (!AuthorityReachable()) return false;
         TStore& St = *FData->Store;
         String Period = FData->CurrentPeriod();
         {
@@ -309,11 +305,7 @@ void TTaxHZMgr::SaveDecls(const std::vector<THZDeclareInfo*>& Own, const std::ve
 
 bool TTaxHZMgr::Declare(IZDGXHLHZDeclareInfos* Infos) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return false;
-        }
+        if (!AuthorityReachable()) return false;
         std::vector<THZDeclareInfo*> Own;
         if (!OwnDecls(Infos, "只能申报由本管理器加载的申报表。", Own)) return false;
         std::vector<THZDeclData> Next;
@@ -355,11 +347,7 @@ bool TTaxHZMgr::Declare(IZDGXHLHZDeclareInfos* Infos) {
 
 bool TTaxHZMgr::Feedback(IZDGXHLHZDeclareInfos* Infos, IProgress*) {
     try {
-        String Why;
-        if (!FData->Authority->Reachable(Why)) {
-            Report(Why);
-            return false;
-        }
+        if (!AuthorityReachable()) return false;
         std::vector<THZDeclareInfo*> Own;
         if (!OwnDecls(Infos, "只能处理由本管理器加载的申报表。", Own)) return false;
         std::vector<THZDeclData> Next;
