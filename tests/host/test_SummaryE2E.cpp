@@ -47,18 +47,6 @@ protected:
             if (Shot.ColorAt(P.x, Y) == kUnregistered) ++N;
         return N;
     }
-    std::vector<Integer> States() {
-        IntfPtr<IZDGXHLHZDeclareInfos> L;
-        Managers().Summary->LoadDeclareInfos(L, nullptr);
-        std::vector<Integer> Out;
-        for (Integer I = 0; L && I < L->GetCount(); ++I) {
-            IntfPtr<IInterface> P;
-            L->GetItem(I, P);
-            IntfPtr<IZDGXHLHZDeclareInfo> D;
-            if (Supports(P, D)) Out.push_back(D->GetState());
-        }
-        return Out;
-    }
 
     String XiamenId, ShanghaiId;
 };
@@ -87,7 +75,7 @@ TEST_F(SummaryE2E, DownloadBlockSendRefuseFetchExportAndRestartThroughTheMenu) {
     EXPECT_EQ(D[0].Title, "校验结果");
     EXPECT_EQ(D[0].Text, "上海乙股份有限公司：" + ShanghaiId +
                              " \r\n尚未登记，无法完成申报，请先在【上市公司信息登记】模块补充完整。");
-    EXPECT_TRUE(States().empty());
+    EXPECT_TRUE(SummaryStates().empty());
     String Temp = App().DataFolder() + "/tmp";
     EXPECT_TRUE(!std::filesystem::exists(Temp) || std::filesystem::is_empty(Temp));
 
@@ -103,7 +91,7 @@ TEST_F(SummaryE2E, DownloadBlockSendRefuseFetchExportAndRestartThroughTheMenu) {
     EXPECT_EQ(D[0].Title, "申报结果");
     EXPECT_NE(D[0].Text.find("共发送了[2]条数据，其中成功发送申报[2]条"), String::npos) << D[0].Text;
     EXPECT_NE(D[0].Text.find(String("主管税务机关[") + kE2EShanghai + "]发送申报成功。"), String::npos) << D[0].Text;
-    EXPECT_EQ(States(), (std::vector<Integer>{2, 2}));
+    EXPECT_EQ(SummaryStates(), (std::vector<Integer>{2, 2}));
     EXPECT_FALSE(Part("btnHQFK")->GetEnabled());
 
     // A download while in process is refused by the page.
@@ -118,7 +106,7 @@ TEST_F(SummaryE2E, DownloadBlockSendRefuseFetchExportAndRestartThroughTheMenu) {
     Advance(6000);
     ASSERT_TRUE(OpenFunction("汇总申报"));
     EXPECT_TRUE(Dialogs().empty());
-    EXPECT_EQ(States(), (std::vector<Integer>{3, 3}));
+    EXPECT_EQ(SummaryStates(), (std::vector<Integer>{3, 3}));
     EXPECT_TRUE(Part("btnHQFK")->GetEnabled());
 
     // Accepted figures are never dropped: the manager refuses the download.
@@ -145,7 +133,7 @@ TEST_F(SummaryE2E, DownloadBlockSendRefuseFetchExportAndRestartThroughTheMenu) {
 
     // The states survive a restart of the host.
     Restart();
-    EXPECT_EQ(States(), (std::vector<Integer>{3, 3}));
+    EXPECT_EQ(SummaryStates(), (std::vector<Integer>{3, 3}));
 }
 
 }  // namespace
