@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "GdiPrivate.h"
+#include "PixelVec.h"
 
 namespace gdi {
 
@@ -373,36 +374,9 @@ inline uint32_t BlendPx(uint32_t d, uint32_t c, uint32_t a) {
 
 // Coverage c of colour px over d, several pixels at a time (four, or eight where the
 // processor has AVX2), exactly as BlendPx, with d kept where c is 0 and px where it is 255.
-#define TEXT_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__)
-// The wide helpers are always inlined into one AVX2 function: no call passes a vector.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-template <class P, class C>
-TEXT_INLINE P Scale4(P p, C k) {
-    C rb = reinterpret_cast<C>(p & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
-    rb = (rb + (rb >> 8)) >> 8;
-    C ag = reinterpret_cast<C>((p >> 8) & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
-    ag = (ag + (ag >> 8)) >> 8;
-    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
-}
-
-template <class P, class C>
-TEXT_INLINE P AddSaturated4(P a, P b) {
-    C rb = reinterpret_cast<C>(a & 0x00FF00FFu) + reinterpret_cast<C>(b & 0x00FF00FFu);
-    rb = (rb | ((rb >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    C ag = reinterpret_cast<C>((a >> 8) & 0x00FF00FFu) + reinterpret_cast<C>((b >> 8) & 0x00FF00FFu);
-    ag = (ag | ((ag >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
-}
-
+#define TEXT_INLINE PIXVEC_INLINE
 template <int N>
-struct TextVec {
-    typedef uint32_t P __attribute__((vector_size(N)));
-    typedef uint16_t C __attribute__((vector_size(N)));
-    typedef uint8_t B __attribute__((vector_size(N / 4)));  // one coverage byte per pixel
-};
+using TextVec = pixvec::Vec<N>;
 
 template <int N>
 TEXT_INLINE void CoverRowT(uint32_t* d, const uint8_t* cov, int n, uint32_t px) {
@@ -421,8 +395,8 @@ TEXT_INLINE void CoverRowT(uint32_t* d, const uint8_t* cov, int n, uint32_t px) 
         P dv;
         std::memcpy(&dv, d + i, N);
         P inv = 255u - c;
-        P mixed = AddSaturated4<P, C>(Scale4<P, C>(col, reinterpret_cast<C>(c | (c << 16))),
-                                      Scale4<P, C>(dv, reinterpret_cast<C>(inv | (inv << 16)))) &
+        P mixed = pixvec::AddSaturated<P, C>(pixvec::Scale<P, C>(col, reinterpret_cast<C>(c | (c << 16))),
+                                      pixvec::Scale<P, C>(dv, reinterpret_cast<C>(inv | (inv << 16)))) &
                   0x00FFFFFFu;
         P none = reinterpret_cast<P>(c == 0u), full = reinterpret_cast<P>(c == 255u);
         dv = (none & dv) | (full & col) | (~(none | full) & mixed);

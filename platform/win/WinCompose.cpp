@@ -7,6 +7,7 @@
 
 #include "Desktop.h"
 #include "GdiInternal.h"
+#include "PixelVec.h"
 #include "WinInternal.h"
 
 namespace winsys {
@@ -68,47 +69,13 @@ void AddRect(std::vector<RECT>& list, RECT r) {
 }
 
 // ---------------------------------------------------------------------------
-// Pixels: 0xAARRGGBB, several at a time in vectors of N bytes (16, or 32 where the
-// processor has AVX2). P holds the pixels, C the same bytes as 16-bit channels.
+// Pixels: the shared vector kernels (PixelVec.h).
 
-#define COMPOSE_INLINE inline __attribute__((always_inline))
-#if defined(__GNUC__)
-// The wide kernels are always inlined into one function built for AVX2: no call ever
-// passes a vector, so the note about the vector ABI does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-template <int N>
-struct Vec {
-    typedef uint32_t P __attribute__((vector_size(N)));
-    typedef uint16_t C __attribute__((vector_size(N)));
-    static constexpr int kPixels = N / 4;
-};
-
-// Every byte of p times k / 255, rounded; k holds each pixel's factor in both 16-bit halves.
-template <class P, class C>
-COMPOSE_INLINE P Scale(P p, C k) {
-    C rb = reinterpret_cast<C>(p & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
-    rb = (rb + (rb >> 8)) >> 8;
-    C ag = reinterpret_cast<C>((p >> 8) & 0x00FF00FFu) * k + static_cast<uint16_t>(0x80);
-    ag = (ag + (ag >> 8)) >> 8;
-    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
-}
-
-template <class P, class C>
-COMPOSE_INLINE C Factor(P k) {
-    return reinterpret_cast<C>(k | (k << 16));
-}
-
-// Byte-wise a + b, saturating at 255.
-template <class P, class C>
-COMPOSE_INLINE P AddSaturated(P a, P b) {
-    C rb = reinterpret_cast<C>(a & 0x00FF00FFu) + reinterpret_cast<C>(b & 0x00FF00FFu);
-    rb = (rb | ((rb >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    C ag = reinterpret_cast<C>((a >> 8) & 0x00FF00FFu) + reinterpret_cast<C>((b >> 8) & 0x00FF00FFu);
-    ag = (ag | ((ag >> 8) * static_cast<uint16_t>(0xFF))) & static_cast<uint16_t>(0xFF);
-    return reinterpret_cast<P>(rb) | (reinterpret_cast<P>(ag) << 8);
-}
+#define COMPOSE_INLINE PIXVEC_INLINE
+using pixvec::AddSaturated;
+using pixvec::Factor;
+using pixvec::Scale;
+using pixvec::Vec;
 
 // Premultiplied source (its alpha and colour first scaled by ca when it is below 255) over d.
 template <class P, class C>
